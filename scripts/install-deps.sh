@@ -20,6 +20,13 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# Node.js and npm may already come with the machine (not from Debian); only then
+# are Debian's packages left alone, since they conflict with such an install.
+if ! command -v npm >/dev/null 2>&1; then
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm
+fi
+
 if [ -f "$root/resources/package.json" ]; then
     if [ ! -d "$root/resources/node_modules" ] || [ "$root/resources/package-lock.json" -nt "$root/resources/node_modules" ]; then
         (cd "$root/resources" && npm ci --no-audit --no-fund && touch node_modules)
