@@ -1,0 +1,1 @@
+kx_add_qtest(tst_xmlsyntaxhighlighter SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_xmlsyntaxhighlighter.cpp LIBS kx_validation)
