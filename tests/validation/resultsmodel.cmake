@@ -1,0 +1,1 @@
+kx_add_qtest(tst_validationerrormodel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_validationerrormodel.cpp LIBS kx_validation)
