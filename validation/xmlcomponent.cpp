@@ -1,0 +1,306 @@
+#include "xmlcomponent.h"
+
+#include "filedialogs.h"
+#include "schemalookup.h"
+#include "settingsstore.h"
+#include "xmlvalidationworker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+
+XmlComponent::XmlComponent(const QString &schemaDir, QObject *parent)
+    : QObject(parent)
+{
+    setSchemaDir(schemaDir);
+    startWorker();
+}
+
+XmlComponent::XmlComponent(QObject *parent)
+    : QObject(parent)
+{
+    startWorker();
+}
+
+XmlComponent::~XmlComponent()
+{
+    stopWorker();
+}
+
+void XmlComponent::startWorker()
+{
+    if (m_workerThread.isRunning())
+        return;
+
+    auto *worker = new XmlValidationWorker;
+    worker->moveToThread(&m_workerThread);
+
+    connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &XmlValidationWorker::complete, this,
+            [this](const QStringList &results) { onWorkerComplete(results); }, Qt::QueuedConnection);
+    // The report type is not registered with the meta-type system: only a blocking
+    // hand-over can carry it, and the worker waits until it has been taken here.
+    connect(worker, &XmlValidationWorker::errorsForFile, this,
+            [this](const FileValidationReport &report) { onWorkerErrorsForFile(report); },
+            Qt::BlockingQueuedConnection);
+    connect(worker, &XmlValidationWorker::validatingFile, this,
+            [this](const QString &filename) { onWorkerValidatingFile(filename); }, Qt::QueuedConnection);
+    connect(worker, &XmlValidationWorker::error, this,
+            [this](const QString &text) { onWorkerError(text); }, Qt::QueuedConnection);
+    connect(this, &XmlComponent::xsdDirChanged, worker, &XmlValidationWorker::setXsdDir, Qt::QueuedConnection);
+    connect(this, &XmlComponent::xsdFileChanged, worker, &XmlValidationWorker::setXsdFile, Qt::QueuedConnection);
+    connect(this, &XmlComponent::runValidationWorker, worker, &XmlValidationWorker::run, Qt::QueuedConnection);
+    connect(this, &XmlComponent::resetValidationWorker, worker, &XmlValidationWorker::reset, Qt::QueuedConnection);
+    connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel, Qt::QueuedConnection);
+
+    m_workerThread.start(QThread::InheritPriority);
+}
+
+void XmlComponent::stopWorker()
+{
+    if (!m_workerThread.isRunning())
+        return;
+
+    // A plain quit-and-wait would deadlock during a run: the worker may be blocked
+    // handing a report over to this thread. Cancel the run, ask the thread's loop to
+    // end once the run has returned, and keep taking the hand-overs meanwhile.
+    m_stopping = true;
+    emit cancelValidationWorker();
+    m_workerThread.quit();
+    while (!m_workerThread.wait(10))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void XmlComponent::onWorkerComplete(const QStringList &results)
+{
+    if (m_stopping)
+        return;
+    m_hasResults = true;
+    emit hasResultsChanged(true);
+    m_validationProgress = 1.0;
+    emit validationProgressChanged(1.0);
+    emit validationComplete(results);
+    m_reportSaved = false;
+}
+
+void XmlComponent::onWorkerErrorsForFile(const FileValidationReport &report)
+{
+    if (m_stopping)
+        return;
+    emit errorsForFile(report);
+    m_validationProgress += m_progressStep;
+    emit validationProgressChanged(m_validationProgress);
+    m_reports.append(report);
+}
+
+void XmlComponent::onWorkerValidatingFile(const QString &filename)
+{
+    if (m_stopping)
+        return;
+    emit validatingFile(filename);
+}
+
+void XmlComponent::onWorkerError(const QString &text)
+{
+    if (m_stopping)
+        return;
+    emit error(text);
+}
+
+void XmlComponent::reset()
+{
+    if (!m_schemaSetExplicitly)
+        m_schemaFile.clear();
+    // Deliberately silent: the view keeps the text until the next document is chosen.
+    m_xmlPath.clear();
+    m_hasResults = false;
+    m_reports.clear();
+    emit hasResultsChanged(false);
+    emit resetValidationWorker();
+}
+
+void XmlComponent::clearResults()
+{
+    m_hasResults = false;
+    emit hasResultsChanged(false);
+    m_reportSaved = true;
+    m_reports.clear();
+}
+
+void XmlComponent::setSchema(const QString &path)
+{
+    m_schemaFile = path;
+}
+
+void XmlComponent::setSchemaDir(const QString &path)
+{
+    // Announced also when unchanged: the worker drops a folder equal to its own.
+    m_schemaDir = path;
+    emit xsdDirChanged(path);
+}
+
+void XmlComponent::selectSchemaDialog(const QString &path)
+{
+    const QString chosen = FileDialogs::instance()->getOpenFileName(
+        QStringLiteral("Выбор файла xml схемы"), path, QStringLiteral("Файлы xsd (*.xsd)"));
+    if (chosen.isEmpty()) {
+        emit error(QStringLiteral("Не задан файл схемы"));
+        return;
+    }
+    m_schemaSetExplicitly = true;
+    m_schemaFile = chosen;
+}
+
+void XmlComponent::selectSchemaDirDialog(const QString &path)
+{
+    const QString lastUsed = SettingsStore::lastUsedSchemaDir();
+    const QString start = lastUsed.isEmpty() ? path : lastUsed;
+    const QString folder = FileDialogs::instance()->getExistingDirectory(
+        QStringLiteral("Выбор папки для поиска схем"), start, QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty())
+        return;
+    if (!folderHasSchemas(folder)) {
+        emit error(QStringLiteral("В заданной папке не найдено xsd файлов"));
+        return;
+    }
+    SettingsStore::setLastUsedSchemaDir(folder);
+    setSchemaDir(folder);
+}
+
+bool XmlComponent::folderHasSchemas(const QString &path)
+{
+    const QDir dir(path, QStringLiteral("*.xsd"), QDir::NoSort, QDir::Files | QDir::Readable);
+    return !dir.entryList().isEmpty();
+}
+
+void XmlComponent::runValidation(const QStringList &files)
+{
+    m_validationProgress = 0.0;
+    emit validationProgressChanged(0.0);
+    const int count = files.size();
+    // For an empty list the step is infinite but never used: no report arrives.
+    m_progressStep = 1.0 / static_cast<double>(count);
+    emit validationStarted(count);
+
+    if (!m_workerThread.isRunning())
+        startWorker();
+
+    if (!m_schemaDir.isEmpty())
+        emit xsdDirChanged(m_schemaDir);
+    else if (!m_schemaFile.isEmpty())
+        emit xsdFileChanged(m_schemaFile);
+
+    emit runValidationWorker(files);
+}
+
+void XmlComponent::cancelValidation()
+{
+    m_reportSaved = true;
+    emit cancelValidationWorker();
+}
+
+bool XmlComponent::reportSaved() const
+{
+    return m_reportSaved;
+}
+
+bool XmlComponent::hasResults() const
+{
+    return m_hasResults;
+}
+
+QString XmlComponent::fileName() const
+{
+    return QDir::toNativeSeparators(m_xmlPath);
+}
+
+QString XmlComponent::fileBaseName() const
+{
+    const QFileInfo info(m_xmlPath);
+    return QStringLiteral("%1.%2").arg(info.baseName(), info.suffix());
+}
+
+bool XmlComponent::hasFile() const
+{
+    return !m_xmlPath.isEmpty();
+}
+
+bool XmlComponent::schemaSet() const
+{
+    return !m_schemaFile.isEmpty();
+}
+
+bool XmlComponent::schemaSetExplicitly() const
+{
+    return m_schemaSetExplicitly;
+}
+
+QString XmlComponent::getSchemaName() const
+{
+    return QFileInfo(m_schemaFile).fileName();
+}
+
+QString XmlComponent::getSchema() const
+{
+    return m_schemaFile;
+}
+
+QString XmlComponent::getSchemaLocationFromXsi(const QString &xmlFilename) const
+{
+    return readSchemaLocation(xmlFilename);
+}
+
+bool XmlComponent::schemaDirSet() const
+{
+    return !m_schemaDir.isEmpty();
+}
+
+QString XmlComponent::getSchemaDirPath() const
+{
+    return m_schemaDir;
+}
+
+// Document view and report
+
+QQuickTextDocument *XmlComponent::mainTextEdit() const
+{
+    return m_mainTextEdit;
+}
+
+void XmlComponent::setMainTextEdit(QQuickTextDocument *document)
+{
+    if (m_mainTextEdit == document)
+        return;
+    m_mainTextEdit = document;
+    emit mainTextEditChanged();
+}
+
+void XmlComponent::setXml(const QString &path)
+{
+    m_xmlPath = path;
+}
+
+int XmlComponent::focusLine(const QString &filename, int lineNum)
+{
+    Q_UNUSED(lineNum)
+    if (filename != m_xmlPath)
+        setXml(filename);
+    return 0;
+}
+
+void XmlComponent::clearHighlight()
+{
+}
+
+int XmlComponent::getPositionForLine(int line)
+{
+    Q_UNUSED(line)
+    return 0;
+}
+
+bool XmlComponent::saveReportToExcel(const QString &ED_path)
+{
+    Q_UNUSED(ED_path)
+    return false;
+}
