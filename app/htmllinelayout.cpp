@@ -1,0 +1,101 @@
+#include "htmllinelayout.h"
+
+#include "xmlsyntaxhighlighter.h"
+
+#include <QRegExp>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <memory>
+
+QString highlightedDocumentToHtml(QSyntaxHighlighter *highlighter)
+{
+    QTextDocument *source = highlighter->document();
+    QTextCursor selection(source);
+    selection.select(QTextCursor::Document);
+
+    // The colours of a highlighter live in the block layouts, not in the document
+    // content, so a copy of the text starts uncoloured; the format ranges are
+    // copied over as real character formats.
+    std::unique_ptr<QTextDocument> copy(new QTextDocument);
+    QTextCursor copyCursor(copy.get());
+    copyCursor.insertFragment(selection.selection());
+
+    const int selectionStart = selection.selectionStart();
+    const int endOfDocument = copy->characterCount() - 1;
+    QTextBlock block = source->findBlock(selectionStart);
+    const QTextBlock lastBlock = source->findBlock(selection.selectionEnd());
+    while (block.isValid()) {
+        const QVector<QTextLayout::FormatRange> ranges = block.layout()->formats();
+        for (const QTextLayout::FormatRange &range : ranges) {
+            const int start = block.position() + range.start - selectionStart;
+            const int end = start + range.length;
+            if (end <= 0 || start >= endOfDocument)
+                continue;
+            copyCursor.setPosition(qMax(start, 0));
+            copyCursor.setPosition(qMin(end, endOfDocument), QTextCursor::KeepAnchor);
+            copyCursor.setCharFormat(range.format);
+        }
+        if (block == lastBlock)
+            break;
+        block = block.next();
+    }
+
+    // Non-breakable lines make the export write every block as a "pre" element
+    // rather than a paragraph, which keeps spaces and gives one line per block.
+    copyCursor.select(QTextCursor::Document);
+    QTextBlockFormat blockFormat = copyCursor.blockFormat();
+    blockFormat.setNonBreakableLines(true);
+    copyCursor.setBlockFormat(blockFormat);
+
+    QString html = copyCursor.selection().toHtml(QByteArray());
+    copyCursor = QTextCursor();
+    copy.reset();
+
+    html.remove(QRegExp(QStringLiteral("<pre style[^>]*>"), Qt::CaseSensitive, QRegExp::RegExp));
+    html.remove(QRegExp(QStringLiteral("<\\/pre>"), Qt::CaseSensitive, QRegExp::RegExp));
+    return html;
+}
+
+QString colouredXmlHtml(const QString &text)
+{
+    QTextDocument document;
+    document.setPlainText(text);
+    XmlSyntaxHighlighter highlighter(&document);
+    highlighter.rehighlight();
+    return highlightedDocumentToHtml(&highlighter);
+}
+
+HtmlLineLayout::HtmlLineLayout(const QString &html)
+    : m_html(html)
+    , m_stream(&m_html, QIODevice::ReadOnly)
+{
+}
+
+bool HtmlLineLayout::atEnd() const
+{
+    return m_stream.atEnd();
+}
+
+QString HtmlLineLayout::nextRow()
+{
+    if (m_rowsTaken++ > 0)
+        return m_stream.readLine();
+
+    QString row = m_stream.readLine();
+    while (!row.contains(QLatin1String("</head>")) && !m_stream.atEnd())
+        row += m_stream.readLine();
+    row += m_stream.readLine();
+    return row;
+}
+
+void HtmlLineLayout::writeRows(const QString &html, QStringList &rows)
+{
+    HtmlLineLayout layout(html);
+    for (int i = 0; i < rows.size() && !layout.atEnd(); ++i)
+        rows[i] = layout.nextRow();
+}

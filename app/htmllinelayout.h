@@ -1,0 +1,46 @@
+#ifndef HTMLLINELAYOUT_H
+#define HTMLLINELAYOUT_H
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+class QSyntaxHighlighter;
+
+// Colours an XML text in one pass (a temporary document with an
+// XmlSyntaxHighlighter) and returns it as HTML lines, see below.
+QString colouredXmlHtml(const QString &text);
+
+// Turns the document of a highlighter that has coloured it into one HTML string
+// with one line per text line: a head of several lines whose last line holds
+// "</head>" and the opening body tag, then each text block's inline HTML (the
+// closing body and html tags follow on the last block's line).
+QString highlightedDocumentToHtml(QSyntaxHighlighter *highlighter);
+
+// Cuts such an HTML string into row texts, one per text line. Row 0 carries the
+// whole head, the opening body tag and the first text line, joined without
+// separators, so that it renders as the first line with the head's styles; each
+// later row is one HTML line, unchanged.
+class HtmlLineLayout
+{
+public:
+    explicit HtmlLineLayout(const QString &html);
+    Q_DISABLE_COPY(HtmlLineLayout)
+
+    bool atEnd() const;
+    // The next row's text; the first call gives row 0.
+    QString nextRow();
+    // Number of rows handed out so far.
+    int rowsTaken() const { return m_rowsTaken; }
+
+    // Writes the rows of html into rows, only where rows has an entry of that
+    // number; HTML lines beyond the last row are dropped.
+    static void writeRows(const QString &html, QStringList &rows);
+
+private:
+    QString m_html;
+    QTextStream m_stream;
+    int m_rowsTaken = 0;
+};
+
+#endif // HTMLLINELAYOUT_H
