@@ -1,0 +1,6 @@
+#include "archiveexception.h"
+
+ArchiveException::ArchiveException(const std::string &message)
+    : std::runtime_error(message)
+{
+}
