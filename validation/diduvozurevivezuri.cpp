@@ -3,20 +3,59 @@
 #include "translatingdomparser.h"
 
 #include <xercesc/framework/XMLErrorReporter.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-ValidationError entityRecord(const QString &file, const TranslatingDomParser::Problem &problem)
+using Problem = TranslatingDomParser::Problem;
+
+// Installed while the grammar is loaded: the parser reports messages only while a
+// handler is set, and the schema's problems are taken from the parser's log.
+class IgnoringErrorHandler : public xercesc::ErrorHandler
 {
-    return ValidationError(file, QStringLiteral("Не удалось использовать схему или подключаемый файл %1 (строка %2, столбец %3): %4")
-                                     .arg(problem.systemId)
-                                     .arg(problem.line)
-                                     .arg(problem.column)
-                                     .arg(problem.message));
+public:
+    void warning(const xercesc::SAXParseException &) override {}
+    void error(const xercesc::SAXParseException &) override {}
+    void fatalError(const xercesc::SAXParseException &) override {}
+    void resetErrors() override {}
+};
+
+bool isError(const Problem &problem)
+{
+    return problem.type != xercesc::XMLErrorReporter::ErrType_Warning;
+}
+
+bool sameProblem(const Problem &a, const Problem &b)
+{
+    return a.type == b.type && a.line == b.line && a.column == b.column && a.systemId == b.systemId
+        && a.message == b.message;
+}
+
+QString position(const Problem &problem)
+{
+    if (problem.line == 0)
+        return QString();
+    return QStringLiteral(" (строка %1, столбец %2)").arg(problem.line).arg(problem.column);
+}
+
+// A problem of the schema met while its grammar was loaded.
+ValidationError schemaRecord(const QString &file, const QString &schema, const Problem &problem)
+{
+    const QString entity = problem.systemId.isEmpty() ? schema : problem.systemId;
+    return ValidationError(file, QStringLiteral("Не удалось использовать схему %1%2: %3")
+                                     .arg(entity, position(problem), problem.message));
+}
+
+// A fatal error in another entity (the schema, an included file) met during the parse.
+ValidationError entityRecord(const QString &file, const Problem &problem)
+{
+    return ValidationError(file, QStringLiteral("Не удалось использовать схему или подключаемый файл %1%2: %3")
+                                     .arg(problem.systemId, position(problem), problem.message));
 }
 
 } // namespace
@@ -43,26 +82,11 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
 
     TranslatingDomParser parser(xercesc::XMLPlatformUtils::fgMemoryManager);
 
-    if (parser.loadGrammar(m_schema.data(), xercesc::Grammar::SchemaGrammarType, true))
-        parser.useCachedGrammarInParse(true);
-    else
-        std::fputs("couldn't load schema\n", stderr);
-
-    // The grammar is loaded before the handler is installed, and the parse resets the
-    // error count, so whatever went wrong with the schema itself would otherwise be
-    // lost and a document could look conforming against a schema that never loaded.
-    QVector<TranslatingDomParser::Problem> grammarProblems;
-    for (const auto &problem : parser.problems()) {
-        if (problem.type != xercesc::XMLErrorReporter::ErrType_Warning)
-            grammarProblems.append(problem);
-    }
-    parser.clearProblems();
-
+    // Validation is switched on before the grammar is loaded: with the parser's
+    // defaults the schema would be read without being checked, and a schema with
+    // unresolved references would validate every document as conforming.
     parser.setExternalNoNamespaceSchemaLocation(m_schema.data());
     parser.setValidationScheme(xercesc::XercesDOMParser::Val_Always);
-    m_handler.setCurrentFile(xmlPath);
-    m_handler.resetErrors();
-    parser.setErrorHandler(&m_handler);
     parser.setValidateAnnotations(false);
     parser.setDoNamespaces(true);
     parser.setDoXInclude(true);
@@ -70,20 +94,62 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     parser.setValidationConstraintFatal(true);
     parser.setExitOnFirstFatalError(false);
 
+    IgnoringErrorHandler grammarHandler;
+    parser.setErrorHandler(&grammarHandler);
+    const bool grammarLoaded =
+        parser.loadGrammar(m_schema.data(), xercesc::Grammar::SchemaGrammarType, true) != nullptr;
+    if (grammarLoaded)
+        parser.useCachedGrammarInParse(true);
+    else
+        std::fputs("couldn't load schema\n", stderr);
+
+    // The error handler is installed only now, so the schema's own problems do not
+    // reach it; and the parse resets the error count. They are kept here instead,
+    // so that a document never looks conforming against a schema that is unusable.
+    const QVector<Problem> grammarProblems = parser.problems();
+    parser.clearProblems();
+
+    m_handler.setCurrentFile(xmlPath);
+    m_handler.resetErrors();
+    parser.setErrorHandler(&m_handler);
+
     parser.parse(xmlPath.data());
-    m_errorCount = parser.getErrorCount();
 
     const QString file = xmlPath.toQString();
-    for (const auto &problem : qAsConst(grammarProblems))
-        m_handler.appendRecord(entityRecord(file, problem));
-    m_errorCount += quint64(grammarProblems.size());
+    const QString schema = m_schema.toQString();
 
-    // Fatal errors in another entity are counted by the parser but not recorded by
-    // the handler; give the document a record that says why it did not pass.
-    for (const auto &problem : parser.problems()) {
+    // The schema's problems arose first, so their records lead the list.
+    QVector<ValidationError> schemaRecords;
+    for (const Problem &problem : grammarProblems) {
+        if (isError(problem))
+            schemaRecords.append(schemaRecord(file, schema, problem));
+    }
+    if (!grammarLoaded && schemaRecords.isEmpty()) {
+        // Typically a schema file that cannot be opened: the library only warns.
+        for (const Problem &problem : grammarProblems)
+            schemaRecords.append(schemaRecord(file, schema, problem));
+        if (schemaRecords.isEmpty())
+            schemaRecords.append(ValidationError(file, QStringLiteral("Не удалось загрузить схему %1").arg(schema)));
+    }
+    m_handler.prependRecords(schemaRecords);
+
+    // Problems of the parse itself. Fatal errors in another entity are not recorded
+    // by the handler (nor always counted by the parser): give the document a record
+    // for each, unless it repeats a problem of the schema already recorded above.
+    quint64 parseErrors = 0;
+    for (const Problem &problem : parser.problems()) {
+        if (!isError(problem))
+            continue;
+        const bool repeated = std::any_of(grammarProblems.cbegin(), grammarProblems.cend(),
+                                          [&](const Problem &p) { return sameProblem(p, problem); });
+        if (repeated)
+            continue;
+        ++parseErrors;
         if (problem.type == xercesc::XMLErrorReporter::ErrType_Fatal && problem.systemId != file)
             m_handler.appendRecord(entityRecord(file, problem));
     }
+
+    m_errorCount = qMax<quint64>(parser.getErrorCount(), parseErrors) + quint64(schemaRecords.size());
 
     if (m_errorCount == 0) {
         std::fputs("XML file validated against the schema successfully\n", stdout);
