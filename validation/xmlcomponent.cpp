@@ -55,6 +55,11 @@ void XmlComponent::startWorker()
     connect(this, &XmlComponent::cancelValidationWorker, worker, &XmlValidationWorker::cancel, Qt::QueuedConnection);
 
     m_workerThread.start(QThread::InheritPriority);
+
+    // Once the application object is gone no event reaches either thread, so a run
+    // could no longer be cancelled: wind the thread down while the loop still stands.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &XmlComponent::stopWorker, Qt::UniqueConnection);
 }
 
 void XmlComponent::stopWorker()
