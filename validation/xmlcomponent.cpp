@@ -1,11 +1,13 @@
 #include "xmlcomponent.h"
 
 #include "filedialogs.h"
+#include "reportworkbookwriter.h"
 #include "schemalookup.h"
 #include "settingsstore.h"
 #include "xmlvalidationworker.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -278,34 +280,77 @@ void XmlComponent::setMainTextEdit(QQuickTextDocument *document)
     if (m_mainTextEdit == document)
         return;
     m_mainTextEdit = document;
+    // A null document leaves the view without anything to fill or colour.
+    m_documentView.setDocument(document ? document->textDocument() : nullptr);
+    // A path stored before the document existed is shown now, without
+    // fileNameChanged: the name was announced when it was stored.
+    loadXml();
     emit mainTextEditChanged();
+}
+
+void XmlComponent::loadXml()
+{
+    if (m_xmlPath.isEmpty() || !m_documentView.document())
+        return;
+    QString message;
+    if (!m_documentView.load(m_xmlPath, &message)) {
+        emit error(message);
+        return;
+    }
+    emit fileLoaded();
 }
 
 void XmlComponent::setXml(const QString &path)
 {
     m_xmlPath = path;
+    if (!m_documentView.document())
+        return;
+    loadXml();
+    emit fileNameChanged(m_xmlPath);
 }
 
 int XmlComponent::focusLine(const QString &filename, int lineNum)
 {
-    Q_UNUSED(lineNum)
     if (filename != m_xmlPath)
         setXml(filename);
-    return 0;
+    return m_documentView.focusLine(lineNum);
 }
 
 void XmlComponent::clearHighlight()
 {
+    m_documentView.clearHighlight();
 }
 
 int XmlComponent::getPositionForLine(int line)
 {
-    Q_UNUSED(line)
-    return 0;
+    return m_documentView.positionForLine(line);
 }
 
 bool XmlComponent::saveReportToExcel(const QString &ED_path)
 {
-    Q_UNUSED(ED_path)
-    return false;
+    const QString address = FileDialogs::instance()->getSaveFileName(
+        QStringLiteral("Сохранить отчёт..."), QString(),
+        QStringLiteral("Файлы Excel (*.xlsx);;Файлы Excel 97-2003 (*.xls)"));
+    if (address.isEmpty())
+        return false;
+
+    QString message;
+    const QString path = ReportWorkbookWriter::reportPath(address, &message);
+    if (path.isEmpty()) {
+        emit error(message);
+        return false;
+    }
+
+    ReportWorkbookWriter writer(m_reports);
+    writer.setDocumentsFolder(ED_path);
+    writer.setSchemaFolder(m_schemaDir);
+    writer.setCreationTime(QDateTime::currentDateTime());
+    // A report that did not reach the disk is not saved: the user is still
+    // asked to save it before new documents are opened.
+    if (!writer.save(path)) {
+        emit error(writer.errorString());
+        return false;
+    }
+    m_reportSaved = true;
+    return true;
 }

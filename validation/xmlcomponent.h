@@ -2,8 +2,10 @@
 #define XMLCOMPONENT_H
 
 #include "filevalidationreport.h"
+#include "maindocumentview.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQuickTextDocument>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,6 @@
 #include <QTextCursor>
 #include <QThread>
 #include <QVector>
-
-class XmlSyntaxHighlighter;
 
 // The interface's controller of checks.
 //
@@ -108,13 +108,10 @@ private:
     QString m_schemaFile;
     QString m_schemaDir;
     bool m_schemaSetExplicitly = false;
-    QQuickTextDocument *m_mainTextEdit = nullptr;
-    XmlSyntaxHighlighter *m_highlighter = nullptr;
+    // Belongs to the QML text area; guarded, as the area may go first.
+    QPointer<QQuickTextDocument> m_mainTextEdit;
     bool m_hasResults = false;
     bool m_reportSaved = true;
-    QTextCursor m_highlightCursor;
-    QTextCharFormat m_highlightFormat;
-    bool m_highlightActive = false;
     QThread m_workerThread;
     QVector<FileValidationReport> m_reports;
     double m_validationProgress = 0.0;
@@ -124,6 +121,9 @@ private:
     bool m_stopping = false;
 
     // Document view and report (helpers of the text document and the workbook)
+    void loadXml();
+    // Colouring and line shading of the text document of m_mainTextEdit.
+    MainDocumentView m_documentView;
 };
 
 #endif // XMLCOMPONENT_H
