@@ -1,0 +1,183 @@
+#include "filevalidationreport.h"
+#include "xmlvalidationworker.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString dataDir = QStringLiteral(KX_TEST_DATA_DIR "/run");
+const QString schemaDir = dataDir + QStringLiteral("/schemas");
+
+QString doc(const QString &name)
+{
+    return dataDir + QStringLiteral("/docs/") + name;
+}
+
+// The worker on a thread of its own, wired the way the controller wires it.
+class Harness : public QObject
+{
+    Q_OBJECT
+
+public:
+    Harness()
+    {
+        worker = new XmlValidationWorker;
+        worker->moveToThread(&thread);
+        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        connect(worker, &XmlValidationWorker::errorsForFile, this,
+                [this](const FileValidationReport &report) {
+                    reports.append(report);
+                    if (onReport)
+                        onReport(reports.size());
+                },
+                Qt::BlockingQueuedConnection);
+        connect(worker, &XmlValidationWorker::complete, this,
+                [this](const QStringList &lines) { completed.append(lines); }, Qt::QueuedConnection);
+        connect(worker, &XmlValidationWorker::error, this,
+                [this](const QString &text) { errors.append(text); }, Qt::QueuedConnection);
+        thread.start();
+    }
+    ~Harness() override
+    {
+        thread.quit();
+        thread.wait();
+    }
+
+    void call(const char *slot, QGenericArgument arg = QGenericArgument())
+    {
+        QMetaObject::invokeMethod(worker, slot, Qt::QueuedConnection, arg);
+    }
+    void setXsdDir(const QString &dir) { call("setXsdDir", Q_ARG(QString, dir)); }
+    void setXsdFile(const QString &file) { call("setXsdFile", Q_ARG(QString, file)); }
+    void run(const QStringList &files) { call("run", Q_ARG(QStringList, files)); }
+    bool waitComplete(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return completed.size() >= count; }, 20000);
+    }
+
+    QThread thread;
+    XmlValidationWorker *worker = nullptr;
+    QVector<FileValidationReport> reports;
+    QList<QStringList> completed;
+    QStringList errors;
+    std::function<void(int)> onReport;
+};
+
+} // namespace
+
+class TestXmlValidationWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folderIsListedOnlyWhenNew()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Harness h;
+        h.setXsdDir(dir.path());
+        h.run({doc(QStringLiteral("invalid.xml"))});
+        QVERIFY(h.waitComplete(1));
+        QCOMPARE(h.reports.last().errors.first().message(), QStringLiteral("Не удалось найти схему dmodule.xsd"));
+        QCOMPARE(h.reports.last().schemaPath, QStringLiteral("dmodule.xsd"));
+
+        // A schema added later is not seen while the same folder is set again...
+        QVERIFY(QFile::copy(schemaDir + QStringLiteral("/dmodule.xsd"), dir.filePath(QStringLiteral("dmodule.xsd"))));
+        h.setXsdDir(dir.path());
+        h.run({doc(QStringLiteral("invalid.xml"))});
+        QVERIFY(h.waitComplete(2));
+        QCOMPARE(h.reports.last().schemaPath, QStringLiteral("dmodule.xsd"));
+
+        // ...but after a reset the folder is new again and listed afresh.
+        h.call("reset");
+        h.setXsdDir(dir.path());
+        h.run({doc(QStringLiteral("invalid.xml"))});
+        QVERIFY(h.waitComplete(3));
+        QCOMPARE(h.reports.last().schemaPath, QFileInfo(dir.filePath(QStringLiteral("dmodule.xsd"))).absoluteFilePath());
+    }
+
+    void schemaNamesCompareExactly()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(schemaDir + QStringLiteral("/dmodule.xsd"), dir.filePath(QStringLiteral("DModule.xsd"))));
+        Harness h;
+        h.setXsdDir(dir.path());
+        h.run({doc(QStringLiteral("valid.xml"))});
+        QVERIFY(h.waitComplete());
+        QCOMPARE(h.completed.at(0),
+                 QStringList(QStringLiteral("В заданной папке не найдено схемы для файла valid.xml (dmodule.xsd)")));
+    }
+
+    void pendingCancelStopsNextRunBeforeItsFirstDocument()
+    {
+        Harness h;
+        h.setXsdDir(schemaDir);
+        h.call("cancel");
+        h.run({doc(QStringLiteral("valid.xml")), doc(QStringLiteral("invalid.xml"))});
+        h.call("reset");
+        h.setXsdDir(schemaDir);
+        h.run({doc(QStringLiteral("valid.xml"))});
+        QVERIFY(h.waitComplete());
+        // Only the second run reported and completed.
+        QCOMPARE(h.reports.size(), 1);
+        QCOMPARE(h.completed.size(), 1);
+        QCOMPARE(h.completed.at(0), QStringList(QStringLiteral("Файл valid.xml соответствует схеме")));
+    }
+
+    void requestsDuringRunAreDropped()
+    {
+        Harness h;
+        h.setXsdDir(schemaDir);
+        h.onReport = [&h](int count) {
+            if (count != 1)
+                return;
+            h.setXsdFile(dataDir + QStringLiteral("/upper/DMODULE.XSD"));
+            h.call("reset");
+            h.run({doc(QStringLiteral("broken.xml"))});
+        };
+        // The same document twice is validated and reported twice.
+        h.run({doc(QStringLiteral("valid.xml")), doc(QStringLiteral("valid.xml"))});
+        QVERIFY(h.waitComplete());
+        QCOMPARE(h.reports.size(), 2);
+        QCOMPARE(h.completed.at(0).size(), 2);
+        QCOMPARE(h.completed.at(0).at(0), h.completed.at(0).at(1));
+        QTRY_COMPARE(h.errors, QStringList(QStringLiteral("Ошибка запуска валидации")));
+
+        // The folder configuration survived the dropped reset and schema file.
+        h.onReport = nullptr;
+        h.run({doc(QStringLiteral("invalid.xml"))});
+        QVERIFY(h.waitComplete(2));
+        QCOMPARE(h.reports.last().schemaPath, QFileInfo(schemaDir + QStringLiteral("/dmodule.xsd")).absoluteFilePath());
+    }
+
+    void schemaFileReplacesFolder()
+    {
+        Harness h;
+        h.setXsdDir(dataDir + QStringLiteral("/upper"));
+        const QString file = schemaDir + QStringLiteral("/dmodule.xsd");
+        h.setXsdFile(file);
+        h.run({doc(QStringLiteral("noschema.xml")), doc(QStringLiteral("invalid.xml"))});
+        QVERIFY(h.waitComplete());
+        QCOMPARE(h.completed.at(0).at(0), QStringLiteral("Файл noschema.xml соответствует схеме"));
+        QCOMPARE(h.reports.at(0).schemaPath, file);
+        QCOMPARE(h.reports.at(1).schemaPath, file);
+    }
+
+    void emptyList()
+    {
+        Harness h;
+        h.run({});
+        QVERIFY(h.waitComplete());
+        QVERIFY(h.completed.at(0).isEmpty());
+        QVERIFY(h.reports.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmlValidationWorker)
+#include "tst_xmlvalidationworker.moc"
