@@ -2,6 +2,7 @@
 
 #include "archiveexception.h"
 #include "filedialogs.h"
+#include "httpsfiledownloader.h"
 #include "rararchivereader.h"
 #include "settingsstore.h"
 
@@ -395,3 +396,119 @@ QString FileChooserModel::unpackArchive(const QString &archivePath)
 }
 
 // Schema download
+
+// The base address of the official schema set; the host is chosen when the
+// program is built.
+QString FileChooserModel::defaultSchemaDownloadAddress()
+{
+    return QStringLiteral("https://%1/sites/default/files/downloads/GOST_R_2.621_XSD")
+        .arg(QString::fromUtf8(KX_SCHEMA_HOST));
+}
+
+QString FileChooserModel::schemaDownloadAddress() const
+{
+    return m_schemaDownloadAddress;
+}
+
+void FileChooserModel::setSchemaDownloadAddress(const QString &address)
+{
+    if (m_schemaDownloadAddress == address)
+        return;
+    m_schemaDownloadAddress = address;
+}
+
+double FileChooserModel::networkDownloadProgress() const
+{
+    return m_networkDownloadProgress;
+}
+
+bool FileChooserModel::downloadSchemas()
+{
+    // One download at a time; asking again while one runs starts one more
+    // when it ends, however often it was asked.
+    if (m_downloading) {
+        m_restartPending = true;
+        return true;
+    }
+    m_downloading = true;
+    m_restartPending = false;
+
+    const QStringList names = defaultSchemaFileNames();
+    if (names.isEmpty()) {
+        emit error(QStringLiteral("Ошибка получения спискаа схем для загрузки"));
+        m_downloading = false;
+        return false;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        emit error(QStringLiteral("Ошибка загрузки схем: невозможно создать временную папку"));
+        m_downloading = false;
+        return false;
+    }
+
+    reset();
+    m_networkDownloadProgress = 0.0;
+    emit networkDownloadProgressChanged(m_networkDownloadProgress);
+
+    if (!m_downloader) {
+        m_downloader = new HttpsFileDownloader(this);
+        connect(m_downloader, &HttpsFileDownloader::fileDownloaded, this,
+                &FileChooserModel::onFileDownloaded);
+        connect(m_downloader, &HttpsFileDownloader::requestComplete, this,
+                &FileChooserModel::onDownloadRequestComplete);
+        connect(m_downloader, &HttpsFileDownloader::error, this,
+                &FileChooserModel::onDownloadError);
+        connect(this, &FileChooserModel::cancelDownloadInternal, m_downloader,
+                &HttpsFileDownloader::cancelDownload);
+    }
+
+    m_downloadFileCount = names.size();
+    m_downloadDir = folder.path();
+    if (!m_downloader->download(m_schemaDownloadAddress, names, folder.path()))
+        return false;
+    emit downloadStarted();
+
+    // The folder becomes the schema set at once, before any file arrived; it
+    // stays on disk until the model goes, whatever the download's outcome.
+    folder.setAutoRemove(false);
+    m_temporaryDirs.append(folder.path());
+    m_currentDirectory = folder.path();
+    m_displayPath = m_schemaDownloadAddress;
+    emit displayPathChanged(m_displayPath);
+    emit curDirChanged(m_currentDirectory);
+    return true;
+}
+
+void FileChooserModel::cancelDownload()
+{
+    emit cancelDownloadInternal();
+}
+
+void FileChooserModel::onFileDownloaded(const QString &name)
+{
+    m_networkDownloadProgress += 1.0 / m_downloadFileCount;
+    emit networkDownloadProgressChanged(m_networkDownloadProgress);
+    // The row's path is the arrived file in the download folder, so that a
+    // click on it opens that file.
+    appendRow(createFileItem(QDir(m_downloadDir).absoluteFilePath(name)));
+}
+
+void FileChooserModel::onDownloadRequestComplete(bool success)
+{
+    m_downloading = false;
+    emit downloadComplete(success);
+    if (m_restartPending) {
+        // A failed download must not stay the schema set because its
+        // successor could not start.
+        if (!downloadSchemas() && !success)
+            cdToDefaultSchemaLocation();
+        return;
+    }
+    if (!success)
+        cdToDefaultSchemaLocation();
+}
+
+void FileChooserModel::onDownloadError(const QString &msg)
+{
+    emit networkError(msg);
+}

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class HttpsFileDownloader;
 class QStandardItem;
 
 // The list behind both file lists of the interface: one instance holds the
@@ -23,6 +24,8 @@ class FileChooserModel : public QStandardItemModel
     Q_PROPERTY(QString displayPath READ displayPath NOTIFY displayPathChanged)
     Q_PROPERTY(bool filesSelected READ filesSelected NOTIFY filesSelectedChanged)
     Q_PROPERTY(int fileCount READ fileCount NOTIFY fileCountChanged)
+    Q_PROPERTY(double networkDownloadProgress READ networkDownloadProgress
+                   NOTIFY networkDownloadProgressChanged)
 
 public:
     enum ViewRoles {
@@ -38,6 +41,13 @@ public:
     QString displayPath() const;
     bool filesSelected() const;
     int fileCount() const;
+    // Share of the running schema download's files that arrived, 0 to 1.
+    double networkDownloadProgress() const;
+
+    // Base address the schema set is downloaded from (no final slash). Only
+    // tests change it; the interface cannot reach it.
+    QString schemaDownloadAddress() const;
+    void setSchemaDownloadAddress(const QString &address);
 
     // Takes dropped "file:///" addresses: files of one folder, or one folder.
     Q_INVOKABLE bool dropXmlFiles(const QStringList &data);
@@ -50,9 +60,14 @@ public:
 signals:
     void curDirChanged(const QString &pwd);
     void error(const QString &msg);
+    void networkError(const QString &msg);
     void filesSelectedChanged(bool val);
     void fileCountChanged(int count);
     void displayPathChanged(const QString &path);
+    void downloadStarted();
+    void downloadComplete(bool success);
+    void networkDownloadProgressChanged(double val);
+    void cancelDownloadInternal();
 
 public slots:
     QString pwd() const;
@@ -63,6 +78,10 @@ public slots:
     bool showFileChooser();
     bool showArchiveChooser(const QString &expectedContentsType);
     bool showArchiveChooser();
+    // Fetches the official schema set into a new temporary folder that becomes
+    // the schema set at once; while one runs, marks one more to follow it.
+    bool downloadSchemas();
+    void cancelDownload();
     void reset();
     void appendFile(const QString &file);
 
@@ -89,11 +108,24 @@ private:
     // m_temporaryDirs; an empty result after a failure already reported.
     QString unpackArchive(const QString &archivePath);
 
+    static QString defaultSchemaDownloadAddress();
+    void onFileDownloaded(const QString &name);
+    void onDownloadRequestComplete(bool success);
+    void onDownloadError(const QString &msg);
+
     QStringList m_files;
     QString m_currentDirectory;
     QString m_displayPath;
     QStringList m_temporaryDirs;
     QHash<int, QByteArray> m_roles;
+    HttpsFileDownloader *m_downloader = nullptr;
+    double m_networkDownloadProgress = 0.0;
+    bool m_downloading = false;
+    bool m_restartPending = false;
+    // The running download: how many files were asked for, and where they go.
+    int m_downloadFileCount = 0;
+    QString m_downloadDir;
+    QString m_schemaDownloadAddress = defaultSchemaDownloadAddress();
 };
 
 #endif // FILECHOOSERMODEL_H
