@@ -1,0 +1,122 @@
+#include "schemalookup.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kXsi[] = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+
+QByteArray withXsi(const char *text)
+{
+    return QByteArray(text).replace("XSI", kXsi);
+}
+
+} // namespace
+
+class TestSchemaLookup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void schemaNameFromLocation_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bare name") << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("https address") << "https://schemas.example.org/gost/2024/dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("http address") << "http://example.org/dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("scheme in capitals stays whole") << "HTTPS://example.org/dmodule.xsd"
+                                                        << "HTTPS://example.org/dmodule.xsd";
+        QTest::newRow("suffix in capitals") << "dmodule.XSD" << "";
+        QTest::newRow("trailing blank") << "dmodule.xsd " << "";
+        QTest::newRow("leading blank stays") << " dmodule.xsd" << " dmodule.xsd";
+        QTest::newRow("relative folder stays whole") << "schemas/dmodule.xsd" << "schemas/dmodule.xsd";
+        QTest::newRow("windows path stays whole") << "C:\\schemas\\dmodule.xsd" << "C:\\schemas\\dmodule.xsd";
+        QTest::newRow("file address stays whole") << "file:///schemas/dmodule.xsd" << "file:///schemas/dmodule.xsd";
+        QTest::newRow("trailing line feed") << "dmodule.xsd\n" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("not a schema") << "dmodule.xml" << "";
+    }
+
+    void schemaNameFromLocation()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, name);
+        QCOMPARE(::schemaNameFromLocation(location), name);
+    }
+
+    void readSchemaLocation_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("root dmodule") << withXsi("<dmodule XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd\"/>")
+                                      << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("root pm with address")
+            << withXsi("<pm XSI xsi:noNamespaceSchemaLocation=\"https://example.org/s/pm.xsd\"><content/></pm>")
+            << "https://example.org/s/pm.xsd" << "pm.xsd";
+        QTest::newRow("first child pm carries it")
+            << withXsi("<dmodule XSI><pm xsi:noNamespaceSchemaLocation=\"pm.xsd\"/></dmodule>") << "pm.xsd" << "pm.xsd";
+        QTest::newRow("second child is never examined")
+            << withXsi("<dmodule XSI><a/><pm xsi:noNamespaceSchemaLocation=\"pm.xsd\"/></dmodule>") << "" << "";
+        QTest::newRow("other root, dmodule as first child")
+            << withXsi("<wrapper XSI><dmodule xsi:noNamespaceSchemaLocation=\"dmodule.xsd\"/></wrapper>")
+            << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("prefixed root element")
+            << withXsi("<d:dmodule xmlns:d=\"urn:d\" XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd\"/>")
+            << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("other prefix for the instance namespace")
+            << QByteArray("<dmodule xmlns:x=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "x:noNamespaceSchemaLocation=\"dmodule.xsd\"/>")
+            << "" << "";
+        QTest::newRow("undeclared xsi prefix") << QByteArray("<dmodule xsi:noNamespaceSchemaLocation=\"dmodule.xsd\"/>")
+                                               << "" << "";
+        QTest::newRow("empty value stops the search")
+            << withXsi("<dmodule XSI xsi:noNamespaceSchemaLocation=\"\"><pm xsi:noNamespaceSchemaLocation=\"pm.xsd\"/></dmodule>")
+            << "" << "";
+        QTest::newRow("one trailing line feed removed")
+            << withXsi("<dmodule XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd&#10;\"/>") << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("only one of two line feeds removed")
+            << withXsi("<dmodule XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd&#10;&#10;\"/>") << "dmodule.xsd\n" << "";
+        QTest::newRow("entity resolved")
+            << withXsi("<dmodule XSI xsi:noNamespaceSchemaLocation=\"dm&#111;dule.xsd\"/>") << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("broken after the root start tag")
+            << withXsi("<?xml version=\"1.0\"?>\n<dmodule XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd\">\n<a></b>")
+            << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("no attribute anywhere") << QByteArray("<dmodule><content/></dmodule>") << "" << "";
+        QTest::newRow("empty file") << QByteArray() << "" << "";
+    }
+
+    void readSchemaLocation()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, location);
+        QFETCH(QString, name);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("document.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        QCOMPARE(::readSchemaLocation(path), location);
+        QCOMPARE(::schemaNameOfFile(path), name);
+    }
+
+    void missingDocumentNamesNoSchema()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("absent.xml"));
+        QVERIFY(::readSchemaLocation(path).isEmpty());
+        QVERIFY(::schemaNameOfFile(path).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaLookup)
+#include "tst_schemalookup.moc"
