@@ -1,0 +1,168 @@
+#include "startup.h"
+
+#include "filechoosermodel.h"
+#include "filetextmodel.h"
+#include "linenumbers.h"
+#include "settingsstore.h"
+#include "utils.h"
+#include "validationerrormodel.h"
+#include "xmlcomponent.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QSettings>
+#include <QStringList>
+
+const char *const kOrganizationName = "Brackwater";
+const char *const kApplicationName = "Kestrix 1.0";
+
+namespace {
+
+const char *const kDefaultVersion = "1.0";
+const char *const kDefaultReleaseDate = "15.07.2024";
+
+} // namespace
+
+QUrl mainDocumentUrl()
+{
+    return QUrl(QStringLiteral("qrc:/main.qml"));
+}
+
+void prepareProcess()
+{
+    qmlRegisterType<LineNumbers>("razIridedeza", 1, 0, "LineNumbers");
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganizationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+}
+
+void loadApplicationFonts()
+{
+    QDirIterator it(QStringLiteral(":/fonts"),
+                    QStringList{QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                    QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        // A file the database refuses is skipped: text falls back to the fonts
+        // that Qt finds for the family names.
+        QFontDatabase::addApplicationFont(it.next());
+    }
+}
+
+QFont applicationFont()
+{
+    return QFont(QStringLiteral("Roboto"));
+}
+
+QString defaultSchemaDir()
+{
+    return QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
+        QCoreApplication::applicationDirPath(), SettingsStore::defaultSchemaDirName()));
+}
+
+QString versionFilePath()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                    + QStringLiteral("/kx.ver"));
+}
+
+void readVersionInfo(QString &version, QString &releaseDate)
+{
+    readVersionInfo(version, releaseDate, versionFilePath());
+}
+
+void readVersionInfo(QString &version, QString &releaseDate, const QString &filePath)
+{
+    version = QString::fromLatin1(kDefaultVersion);
+    releaseDate = QString::fromLatin1(kDefaultReleaseDate);
+
+    QSettings settings(filePath, QSettings::IniFormat);
+    settings.setIniCodec("utf-8");
+    if (settings.status() != QSettings::NoError)
+        return;
+
+    const QString dateKey = QStringLiteral("version/build_date");
+    const QString versionKey = QStringLiteral("version/client_version");
+    if (settings.contains(dateKey))
+        releaseDate = settings.value(dateKey).toString();
+    if (settings.contains(versionKey))
+        version = settings.value(versionKey).toString();
+}
+
+StartupContext publishContext(QApplication &app, QQmlApplicationEngine &engine,
+                              const QString &schemaDir)
+{
+    StartupContext context;
+    context.defaultSchemaDir = schemaDir;
+    QQmlContext *root = engine.rootContext();
+
+    root->setContextProperty(QStringLiteral("appArguments"), QCoreApplication::arguments());
+    root->setContextProperty(QStringLiteral("appName"), QString::fromLatin1(kApplicationName));
+
+    context.xmlComponent = new XmlComponent(schemaDir, &app);
+    context.validationErrorModel = new ValidationErrorModel(&app);
+    QObject::connect(context.xmlComponent, &XmlComponent::errorsForFile,
+                     context.validationErrorModel, &ValidationErrorModel::appendErrors);
+    root->setContextProperty(QStringLiteral("xmlComponent"), context.xmlComponent);
+    root->setContextProperty(QStringLiteral("validationErrorModel"), context.validationErrorModel);
+
+    context.xmlFileChooserModel = new FileChooserModel(&app);
+    root->setContextProperty(QStringLiteral("xmlFileChooserModel"), context.xmlFileChooserModel);
+
+    // The first folder reaches the controller through its constructor; the connection,
+    // made afterwards, carries every later change of the schema set.
+    context.xsdDirFileChooserModel = new FileChooserModel(&app);
+    context.xsdDirFileChooserModel->cd(schemaDir, QStringLiteral("xsd"));
+    root->setContextProperty(QStringLiteral("xsdDirFileChooserModel"), context.xsdDirFileChooserModel);
+    QObject::connect(context.xsdDirFileChooserModel, &FileChooserModel::curDirChanged,
+                     context.xmlComponent, &XmlComponent::setSchemaDir);
+
+    context.utils = new Utils(&app);
+    root->setContextProperty(QStringLiteral("utils"), context.utils);
+
+    readVersionInfo(context.version, context.releaseDate);
+    root->setContextProperty(QStringLiteral("appReleaseDate"), context.releaseDate);
+    root->setContextProperty(QStringLiteral("appVersion"), context.version);
+
+    qmlRegisterType<FileTextModel>("Kestrix.Models", 1, 0, "FileTextModel");
+
+    engine.addImportPath(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                                  + QStringLiteral("/imports")));
+    return context;
+}
+
+void loadRootDocument(QApplication &app, QQmlApplicationEngine &engine, const QUrl &url)
+{
+    // Queued, so the check runs from the event loop once load() has returned.
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        [url](QObject *object, const QUrl &objectUrl) {
+            if (!object && url == objectUrl)
+                QCoreApplication::exit(-1);
+        },
+        Qt::QueuedConnection);
+    engine.load(url);
+}
+
+void setApplicationIcon()
+{
+#ifndef Q_OS_WIN
+    // Windows takes the icon resource IDI_ICON1 of the executable; elsewhere the
+    // window gets the same drawing from the resources.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/appicon/kestrix.svg")));
+#endif
+}
+
+StartupContext startUp(QApplication &app, QQmlApplicationEngine &engine, const QUrl &rootDocument)
+{
+    setApplicationIcon();
+    loadApplicationFonts();
+    QApplication::setFont(applicationFont());
+    const StartupContext context = publishContext(app, engine, defaultSchemaDir());
+    loadRootDocument(app, engine, rootDocument);
+    return context;
+}

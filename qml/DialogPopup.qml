@@ -1,0 +1,113 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// Modal message box: a close button in the top right corner, an icon chosen by the
+// type, the message, and a row for the buttons that an instance declares inside it.
+// It closes only when told to.
+Popup {
+    id: popup
+
+    enum Type {
+        FileInfo,
+        FileError,
+        NetworkError
+    }
+
+    required property string text
+    property int type: DialogPopup.FileInfo
+    property var defaultAction: popup.close
+    property bool iconEnabled: true
+    default property alias buttons: buttonRow.data
+
+    parent: rootWindow.contentItem
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    width: Math.max(400, message.implicitWidth)
+    padding: 0
+
+    background: Rectangle {
+        color: "#fff"
+        radius: 10
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Item {
+            Layout.preferredHeight: 10
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 20
+
+            Button {
+                objectName: "dialogCloseButton"
+                width: 40
+                height: 40
+                anchors.right: parent.right
+                anchors.rightMargin: 2
+                anchors.verticalCenter: parent.verticalCenter
+                padding: 0
+                flat: true
+                display: AbstractButton.IconOnly
+                icon.source: "icons/close.svg"
+                icon.color: "black"
+                icon.width: 40
+                icon.height: 40
+                background: Rectangle {
+                    color: "transparent"
+                }
+                onClicked: popup.defaultAction()
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 15
+            spacing: 10
+
+            Image {
+                id: typeIcon
+                objectName: "dialogIcon"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 52
+                Layout.preferredHeight: popup.iconEnabled ? 52 : 0
+                visible: popup.iconEnabled
+                sourceSize.width: 52
+                sourceSize.height: 52
+                fillMode: Image.PreserveAspectFit
+                source: popup.type === DialogPopup.FileError ? "icons/file_error.svg"
+                      : popup.type === DialogPopup.NetworkError ? "icons/network_error.svg"
+                      : "icons/file_info.svg"
+            }
+
+            Text {
+                id: message
+                objectName: "dialogMessage"
+                Layout.fillWidth: true
+                text: popup.text
+                font: fonts.dialogPopup
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.NoWrap
+                textFormat: Text.PlainText
+            }
+
+            Item {
+                Layout.preferredHeight: 10
+            }
+
+            Row {
+                id: buttonRow
+                objectName: "dialogButtonRow"
+                Layout.alignment: Qt.AlignHCenter | Qt.AlignBottom
+                Layout.preferredWidth: parent.width - 20
+                Layout.minimumHeight: 30
+                spacing: 10
+            }
+        }
+    }
+}
