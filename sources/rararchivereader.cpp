@@ -11,6 +11,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#ifndef Q_OS_WIN
+#include <locale.h>
+#endif
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -32,6 +36,43 @@ struct EntryFree {
 using ReadHandle = std::unique_ptr<struct archive, ReadFree>;
 using WriteHandle = std::unique_ptr<struct archive, WriteFree>;
 using EntryHandle = std::unique_ptr<struct archive_entry, EntryFree>;
+
+#ifndef Q_OS_WIN
+// libarchive converts the UTF-16 names of RAR 2.9 archives into the charset
+// of the current locale; in a locale without UTF-8 (such as "C") Cyrillic
+// names would be lost. The reader therefore works under a UTF-8 character
+// type on its own thread for as long as an archive handle lives.
+class Utf8CharacterScope
+{
+public:
+    Utf8CharacterScope()
+    {
+        for (const char *name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+            m_locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+            if (m_locale)
+                break;
+        }
+        if (m_locale)
+            m_previous = uselocale(m_locale);
+    }
+    ~Utf8CharacterScope()
+    {
+        if (m_locale) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    Utf8CharacterScope(const Utf8CharacterScope &) = delete;
+    Utf8CharacterScope &operator=(const Utf8CharacterScope &) = delete;
+
+private:
+    locale_t m_locale = static_cast<locale_t>(nullptr);
+    locale_t m_previous = static_cast<locale_t>(nullptr);
+};
+#else
+struct Utf8CharacterScope {
+};
+#endif
 
 std::string toStd(const QString &text)
 {
@@ -96,6 +137,7 @@ RarArchiveReader::RarArchiveReader(const QString &archivePath, Format format)
 {
     // Opening makes libarchive bid on the format: a file of another format
     // fails here.
+    const Utf8CharacterScope utf8;
     ReadHandle a(openPass());
 }
 
@@ -129,6 +171,7 @@ void RarArchiveReader::test()
     else
         RarBlockChainCheck::verifyRar(m_archivePath);
 
+    const Utf8CharacterScope utf8;
     ReadHandle a(openPass());
     struct archive_entry *entry = nullptr;
     for (;;) {
@@ -188,6 +231,7 @@ void RarArchiveReader::extractTo(const QString &folder)
     if (root.isEmpty() || !QFileInfo(root).isDir())
         throw ArchiveException(toStd(QStringLiteral("No extraction folder \"%1\"").arg(folder)));
 
+    const Utf8CharacterScope utf8;
     ReadHandle a(openPass());
     WriteHandle disk(archive_write_disk_new());
     if (!disk)

@@ -185,6 +185,7 @@ enum Rar5Flags : quint64 {
     Rar5FileHasCrc = 0x0004,
     Rar5FileSizeUnknown = 0x0008,
     Rar5ExtraEncryption = 0x01,
+    Rar5ExtraRedirection = 0x05,
     Rar5EndMoreVolumes = 0x0001
 };
 
@@ -289,14 +290,18 @@ void RarBlockChainCheck::verifyRar5(const QString &archivePath)
                 file.broken(QStringLiteral("file header overlaps its extra area"));
 
             bool encrypted = false;
+            bool redirected = false;
             HeaderCursor extra(file, header, extraStart, header.size());
             while (extra.remaining() > 0) {
                 const quint64 recordSize = extra.vint();
                 if (recordSize == 0 || recordSize > quint64(extra.remaining()))
                     file.broken(QStringLiteral("extra record size out of range"));
                 const int recordEnd = extra.pos() + int(recordSize);
-                if (extra.vint() == Rar5ExtraEncryption)
+                const quint64 recordType = extra.vint();
+                if (recordType == Rar5ExtraEncryption)
                     encrypted = true;
+                else if (recordType == Rar5ExtraRedirection)
+                    redirected = true;
                 extra.skip(quint64(recordEnd - extra.pos()));
             }
 
@@ -306,7 +311,9 @@ void RarBlockChainCheck::verifyRar5(const QString &archivePath)
                 if (encrypted)
                     file.broken(QStringLiteral("entry is encrypted and no password is given"));
                 const quint64 method = (compression >> 7) & 0x7;
-                const bool stored = method == 0 && !(fileFlags & Rar5FileIsDir);
+                // Links keep no data of their own: their sizes and sums are
+                // those of the target.
+                const bool stored = method == 0 && !(fileFlags & Rar5FileIsDir) && !redirected;
                 if (stored && !(fileFlags & Rar5FileSizeUnknown) && unpackedSize != dataSize)
                     file.broken(QStringLiteral("stored entry size differs from its data"));
                 if (stored && (fileFlags & Rar5FileHasCrc)
