@@ -98,6 +98,8 @@ QString FileTextModel::documentEncoding(QIODevice *device)
 
 bool FileTextModel::load(const QString &path)
 {
+    if (path.isEmpty())
+        return false;
     const QString encoding = fileEncoding(path);
 
     // No text mode: the line ends arrive as they are.
