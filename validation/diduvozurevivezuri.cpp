@@ -2,6 +2,8 @@
 
 #include "translatingdomparser.h"
 
+#include <QUrl>
+
 #include <xercesc/framework/XMLErrorReporter.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -51,9 +53,21 @@ ValidationError schemaRecord(const QString &file, const QString &schema, const P
                                      .arg(entity, position(problem), problem.message));
 }
 
-// A fatal error in another entity (the schema, an included file) met during the parse.
+// The parser names the document itself without a system identifier when it cannot
+// open it, and as a file address when it processes its inclusions.
+bool namesDocument(const QString &systemId, const QString &file)
+{
+    if (systemId.isEmpty() || systemId == file)
+        return true;
+    const QUrl url(systemId);
+    return url.isLocalFile() && url.toLocalFile() == file;
+}
+
+// A fatal error that the handler does not record, met during the parse.
 ValidationError entityRecord(const QString &file, const Problem &problem)
 {
+    if (namesDocument(problem.systemId, file))
+        return ValidationError(file, problem.message);
     return ValidationError(file, QStringLiteral("Не удалось использовать схему или подключаемый файл %1%2: %3")
                                      .arg(problem.systemId, position(problem), problem.message));
 }

@@ -88,14 +88,20 @@ private slots:
             << QStringList{"2 0:0 Не удалось использовать схему %DIR%/missing.xsd: "
                            "невозможно открыть сущность основного документа '%DIR%/missing.xsd'",
                            "0 0:0 невозможно открыть сущность основного документа '%DIR%/missing.xsd'"};
-        QTest::newRow("fatal error in another entity")
+        QTest::newRow("fatal error reported against the document address")
             << tiny << dir + "xinclude.xml" << false
             << QStringList{"1 3:39 не найдено объявления для элемента 'xi:include'",
                            "1 3:39 Атрибут 'href' не объявлен для элемента 'xi:include'",
                            "0 0:0 невозможно включить ресурс 'file://%DIR%/part-broken.xml'",
                            "1 5:11 Элемент 'xi:include' не допустим в схеме данных '(title,count)'",
-                           "2 0:0 Не удалось использовать схему или подключаемый файл file://%DIR%/xinclude.xml: "
-                           "включение не удалось, и в документе 'file://%DIR%/xinclude.xml' не найден резервный элемент"};
+                           "2 0:0 включение не удалось, и в документе 'file://%DIR%/xinclude.xml' не найден резервный элемент"};
+        QTest::newRow("fatal error in an external entity")
+            << tiny << dir + "entity-broken.xml" << false
+            << QStringList{"2 0:0 Не удалось использовать схему или подключаемый файл %DIR%/part-mismatch.xml "
+                           "(строка 1, столбец 15): ожидается закрытие тэга 'title'"};
+        QTest::newRow("document missing")
+            << tiny << dir + "nosuch.xml" << false
+            << QStringList{"2 0:0 невозможно открыть объект основного документа '%DIR%/nosuch.xml'"};
 
         // The schema set shipped beside the program checks its own kind of documents.
         const QString shipped = shippedDir() + QLatin1Char('/');
