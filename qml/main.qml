@@ -325,8 +325,9 @@ Window {
                         objectName: "headline"
                         Layout.leftMargin: 20
                         Layout.fillHeight: true
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        // Shrinks, and elides, only when the buttons need the room.
+                        Layout.preferredWidth: implicitWidth
+                        Layout.minimumWidth: 0
                         text: "Цифровой сервис проверки соответствия документов требованиям ГОСТ Р 2.621"
                         font: fonts.subtitleXL
                         color: "#212121"
