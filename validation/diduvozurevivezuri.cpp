@@ -133,37 +133,49 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     const QString schema = m_schema.toQString();
 
     // The schema's problems arose first, so their records lead the list.
-    QVector<ValidationError> schemaRecords;
+    QVector<ValidationError> records;
     for (const Problem &problem : grammarProblems) {
         if (isError(problem))
-            schemaRecords.append(schemaRecord(file, schema, problem));
+            records.append(schemaRecord(file, schema, problem));
     }
-    if (!grammarLoaded && schemaRecords.isEmpty()) {
+    if (!grammarLoaded && records.isEmpty()) {
         // Typically a schema file that cannot be opened: the library only warns.
         for (const Problem &problem : grammarProblems)
-            schemaRecords.append(schemaRecord(file, schema, problem));
-        if (schemaRecords.isEmpty())
-            schemaRecords.append(ValidationError(file, QStringLiteral("Не удалось загрузить схему %1").arg(schema)));
+            records.append(schemaRecord(file, schema, problem));
+        if (records.isEmpty())
+            records.append(ValidationError(file, QStringLiteral("Не удалось загрузить схему %1").arg(schema)));
     }
-    m_handler.prependRecords(schemaRecords);
+    const quint64 schemaRecords = quint64(records.size());
 
-    // Problems of the parse itself. Fatal errors in another entity are not recorded
-    // by the handler (nor always counted by the parser): give the document a record
-    // for each, unless it repeats a problem of the schema already recorded above.
+    // The parse's own problems, in the order they arose. The handler recorded all but
+    // the fatal errors in another entity, which the parser does not always count
+    // either: each of those gets a record of its own in its place, unless it repeats
+    // a problem of the schema already recorded above.
+    const QVector<ValidationError> &handled = m_handler.errors();
+    int nextHandled = 0;
     quint64 parseErrors = 0;
     for (const Problem &problem : parser.problems()) {
-        if (!isError(problem))
+        const bool foreignFatal =
+            problem.type == xercesc::XMLErrorReporter::ErrType_Fatal && problem.systemId != file;
+        if (!foreignFatal) {
+            if (nextHandled < handled.size())
+                records.append(handled.at(nextHandled++));
+            if (isError(problem))
+                ++parseErrors;
             continue;
+        }
         const bool repeated = std::any_of(grammarProblems.cbegin(), grammarProblems.cend(),
                                           [&](const Problem &p) { return sameProblem(p, problem); });
         if (repeated)
             continue;
+        records.append(entityRecord(file, problem));
         ++parseErrors;
-        if (problem.type == xercesc::XMLErrorReporter::ErrType_Fatal && problem.systemId != file)
-            m_handler.appendRecord(entityRecord(file, problem));
     }
+    while (nextHandled < handled.size())
+        records.append(handled.at(nextHandled++));
+    m_handler.setRecords(records);
 
-    m_errorCount = qMax<quint64>(parser.getErrorCount(), parseErrors) + quint64(schemaRecords.size());
+    m_errorCount = qMax<quint64>(parser.getErrorCount(), parseErrors) + schemaRecords;
 
     if (m_errorCount == 0) {
         std::fputs("XML file validated against the schema successfully\n", stdout);

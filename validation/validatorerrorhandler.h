@@ -23,9 +23,8 @@ public:
     void resetErrors() override;
 
     void setCurrentFile(const XmlString &file) { m_currentFile = file; }
-    // For problems the parser reports outside the handler's rules (see the validator).
-    void appendRecord(const ValidationError &record) { m_errors.append(record); }
-    void prependRecords(const QVector<ValidationError> &records) { m_errors = records + m_errors; }
+    // The validator adds records for problems that the rules above leave out.
+    void setRecords(const QVector<ValidationError> &records) { m_errors = records; }
     const XmlString &currentFile() const { return m_currentFile; }
     const QVector<ValidationError> &errors() const { return m_errors; }
 

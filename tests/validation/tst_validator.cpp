@@ -93,8 +93,8 @@ private slots:
             << QStringList{"1 3:39 не найдено объявления для элемента 'xi:include'",
                            "1 3:39 Атрибут 'href' не объявлен для элемента 'xi:include'",
                            "0 0:0 невозможно включить ресурс 'file://%DIR%/part-broken.xml'",
-                           "1 5:11 Элемент 'xi:include' не допустим в схеме данных '(title,count)'",
-                           "2 0:0 включение не удалось, и в документе 'file://%DIR%/xinclude.xml' не найден резервный элемент"};
+                           "2 0:0 включение не удалось, и в документе 'file://%DIR%/xinclude.xml' не найден резервный элемент",
+                           "1 5:11 Элемент 'xi:include' не допустим в схеме данных '(title,count)'"};
         QTest::newRow("fatal error in an external entity")
             << tiny << dir + "entity-broken.xml" << false
             << QStringList{"2 0:0 Не удалось использовать схему или подключаемый файл %DIR%/part-mismatch.xml "
