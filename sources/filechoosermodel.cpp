@@ -15,6 +15,7 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -377,10 +378,16 @@ QString FileChooserModel::unpackArchive(const QString &archivePath)
         try {
             reader = std::make_unique<RarArchiveReader>(archivePath, RarArchiveReader::Format::Rar5);
             reader->test();
-        } catch (const ArchiveException &) {
+        } catch (const ArchiveException &rar5Failure) {
             reader.reset();
-            reader = std::make_unique<RarArchiveReader>(archivePath, RarArchiveReader::Format::Rar);
-            reader->test();
+            try {
+                reader = std::make_unique<RarArchiveReader>(archivePath, RarArchiveReader::Format::Rar);
+                reader->test();
+            } catch (const ArchiveException &rarFailure) {
+                // Both reasons: a damaged RAR5 archive is not recognised as
+                // the older format either.
+                throw ArchiveException(std::string(rar5Failure.what()) + '\n' + rarFailure.what());
+            }
         }
         reader->extractTo(temporary.path());
     } catch (const ArchiveException &failure) {

@@ -229,6 +229,8 @@ QByteArray RarTestArchive::rar5Entry(const Entry &entry) const
         break;
     }
     }
+    if (entry.unixMode)
+        attributes = entry.unixMode;
     if (entry.encrypted) {
         // File encryption record: version, flags, KDF count, salt, IV.
         extra += rar5Record(1, vint(0) + vint(0) + QByteArray(1, char(15)) + QByteArray(16, 's')
@@ -268,6 +270,8 @@ QByteArray RarTestArchive::rar4Entry(const Entry &entry) const
         attributes = kUnixSymlink;
         break;
     }
+    if (entry.unixMode)
+        attributes = entry.unixMode;
     if (entry.encrypted)
         flags |= 0x0004;
 

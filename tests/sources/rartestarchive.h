@@ -31,6 +31,7 @@ public:
         QByteArray data;
         Kind kind = Kind::File;
         QString target; // of a link
+        quint32 unixMode = 0; // file type and permission bits; 0: those of the kind
         bool encrypted = false;
         bool badDataCrc = false;
         bool badHeaderCrc = false;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <qplatformdefs.h>
 
 #include <clocale>
 #include <memory>
@@ -89,6 +90,8 @@ private slots:
     void refusedArchives();
     void linksAreNotExtracted_data();
     void linksAreNotExtracted();
+    void noModeBitsRestored_data();
+    void noModeBitsRestored();
     void noTemporaryFolder();
     void cyrillicNamesInPlainCLocale();
 
@@ -398,6 +401,15 @@ void TestRarArchives::refusedArchives_data()
         link.name = QStringLiteral("../link.xsd");
         link.target = QStringLiteral("a.xsd");
         QTest::newRow(qPrintable(f + " link named outside")) << withEntry(link) << "set.rar" << kUnpackFailed;
+
+        RarTestArchive::Entry device;
+        device.name = QStringLiteral("null.xsd");
+        device.unixMode = 020666; // character device
+        QTest::newRow(qPrintable(f + " device")) << withEntry(device) << "set.rar" << kUnpackFailed;
+        RarTestArchive::Entry fifo;
+        fifo.name = QStringLiteral("pipe.xsd");
+        fifo.unixMode = 010644;
+        QTest::newRow(qPrintable(f + " named pipe")) << withEntry(fifo) << "set.rar" << kUnpackFailed;
     }
 }
 
@@ -459,6 +471,33 @@ void TestRarArchives::linksAreNotExtracted()
                                                 QStringLiteral("dirlink/through.xsd")}));
     QVERIFY(!QFileInfo(model->pwd() + QStringLiteral("/dirlink")).isSymLink());
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/through.xsd")));
+}
+
+void TestRarArchives::noModeBitsRestored_data()
+{
+    linksAreNotExtracted_data();
+}
+
+void TestRarArchives::noModeBitsRestored()
+{
+    QFETCH(Format, format);
+    RarTestArchive archive(format);
+    RarTestArchive::Entry entry;
+    entry.name = QStringLiteral("run.xsd");
+    entry.data = schemaText(QStringLiteral("run"));
+    entry.unixMode = 0106777; // set-user-id, writable and executable for all
+    archive.addEntry(entry);
+    const QString path = writeArchive(archive.toBytes());
+    FakeFileDialogs dialogs;
+    dialogs.fileAnswer = path;
+    auto model = newModel();
+    QVERIFY(model->showArchiveChooser());
+    const QFileInfo unpacked(model->pwd() + QStringLiteral("/run.xsd"));
+    QVERIFY(unpacked.isFile());
+    QVERIFY(!(unpacked.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::WriteOther)));
+    QT_STATBUF st;
+    QCOMPARE(QT_STAT(QFile::encodeName(unpacked.filePath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07000, 0u);
 }
 
 void TestRarArchives::noTemporaryFolder()
