@@ -61,6 +61,10 @@ private slots:
             << tiny << dir + "undeclared.xml" << false
             << QStringList{"1 4:11 не найдено объявления для элемента 'extra'",
                            "1 6:11 Элемент 'extra' не допустим в схеме данных '(title,count)'"};
+        QTest::newRow("warnings only")
+            << tiny << dir + "warnings.xml" << true
+            << QStringList{"0 4:20 атрибут 'a' уже объявлен для элемента 'dmodule'",
+                           "0 5:3 на элемент 'dmodule' есть ссылка в ATTLIST, но он  не объявлен"};
         QTest::newRow("not well-formed")
             << tiny << dir + "notwellformed.xml" << false << QStringList{"2 3:20 ожидается закрытие тэга 'title'"};
 
