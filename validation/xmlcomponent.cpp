@@ -77,6 +77,9 @@ void XmlComponent::stopWorker()
     m_workerThread.quit();
     while (!m_workerThread.wait(10))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // What the worker sent just before it ended belongs to the abandoned run.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_stopping = false;
 }
 
 void XmlComponent::onWorkerComplete(const QStringList &results)

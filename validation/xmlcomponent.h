@@ -116,8 +116,8 @@ private:
     QVector<FileValidationReport> m_reports;
     double m_validationProgress = 0.0;
     double m_progressStep = 0.0;
-    // Set while the destructor winds the thread down: reports still handed over
-    // then are taken (to release the worker) but no longer passed on.
+    // Set while the thread is wound down (application quitting, destructor): reports
+    // still handed over then are taken, to release the worker, but not passed on.
     bool m_stopping = false;
 
     // Document view and report (helpers of the text document and the workbook)

@@ -303,6 +303,22 @@ private slots:
         QCOMPARE(log.reports.size(), 1);
     }
 
+    void worksAgainAfterTheEventLoopEnded()
+    {
+        // The end of the application's loop winds the thread down; a controller that
+        // is used after that starts a new worker and delivers its results as before.
+        XmlComponent component(schemaDir);
+        ReportLog log(&component);
+        QSignalSpy complete(&component, &XmlComponent::validationComplete);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        component.reset();
+        component.runValidation({doc(QStringLiteral("valid.xml"))});
+        QVERIFY(complete.wait(20000));
+        QCOMPARE(log.reports.size(), 1);
+        QCOMPARE(component.validationProgress(), 1.0);
+    }
+
     void quitDuringRunExitsPromptly()
     {
         if (!QFileInfo::exists(bigSample))
