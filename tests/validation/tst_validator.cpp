@@ -103,6 +103,10 @@ private slots:
             << tiny << dir + "entity-broken.xml" << false
             << QStringList{"2 0:0 Не удалось использовать схему или подключаемый файл %DIR%/part-mismatch.xml "
                            "(строка 1, столбец 15): ожидается закрытие тэга 'title'"};
+        QTest::newRow("error in an external entity keeps that entity's position")
+            << tiny << dir + "entity-invalid.xml" << false
+            << QStringList{"1 1:29 не найдено объявления для элемента 'extra'",
+                           "1 8:11 Элемент 'extra' не допустим в схеме данных '(title,count)'"};
         QTest::newRow("document missing")
             << tiny << dir + "nosuch.xml" << false
             << QStringList{"2 0:0 невозможно открыть объект основного документа '%DIR%/nosuch.xml'"};
