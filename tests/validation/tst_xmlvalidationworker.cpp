@@ -169,6 +169,20 @@ private slots:
         QCOMPARE(h.reports.at(1).schemaPath, file);
     }
 
+    void failedCheckWithoutRecordsIsNotAPass()
+    {
+        // The validator refuses an empty path without a single record; the document
+        // must not be shown as conforming.
+        Harness h;
+        h.setXsdFile(schemaDir + QStringLiteral("/dmodule.xsd"));
+        h.run({QString()});
+        QVERIFY(h.waitComplete());
+        QCOMPARE(h.reports.size(), 1);
+        QCOMPARE(h.reports.at(0).errors.size(), 1);
+        QCOMPARE(h.reports.at(0).errors.at(0).message(), QStringLiteral("Не удалось проверить файл: неизвестная ошибка"));
+        QCOMPARE(h.completed.at(0), QStringList(QStringLiteral("Не удалось проверить файл : неизвестная ошибка")));
+    }
+
     void emptyList()
     {
         Harness h;
