@@ -80,8 +80,6 @@ Rectangle {
         return documentsTitle
     }
 
-    color: "transparent"
-
     Connections {
         target: xmlComponent
         function onHasResultsChanged(val) {
