@@ -48,6 +48,7 @@ Popup {
                     anchors.rightMargin: 5
                     anchors.verticalCenter: parent.verticalCenter
                     padding: 0
+                    horizontalPadding: 0
                     flat: true
                     background: Rectangle {
                         color: "transparent"

@@ -52,6 +52,7 @@ Popup {
                 anchors.rightMargin: 2
                 anchors.verticalCenter: parent.verticalCenter
                 padding: 0
+                horizontalPadding: 0
                 flat: true
                 display: AbstractButton.IconOnly
                 icon.source: "icons/close.svg"

@@ -16,6 +16,8 @@ Button {
     readonly property bool hasIcon: iconSource !== undefined
 
     flat: true
+    // The fills follow the pointer also where the platform turns hover effects off.
+    hoverEnabled: true
     leftPadding: hasIcon ? buttonLRPadding - 11 : buttonLRPadding - 7
     rightPadding: buttonLRPadding - 7
 

@@ -17,6 +17,8 @@ Button {
                    : hovered ? theme.dialogButtonSecondaryHoverColor : theme.dialogButtonSecondaryBaseColor)
 
     flat: true
+    // The fills follow the pointer also where the platform turns hover effects off.
+    hoverEnabled: true
     width: parent ? parent.width / siblingCount - siblingSpacing / siblingCount : implicitWidth
 
     background: Rectangle {

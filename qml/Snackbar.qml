@@ -74,6 +74,7 @@ Popup {
             height: parent.height
             width: height
             padding: 5
+            horizontalPadding: 5
             flat: true
             display: AbstractButton.IconOnly
             icon.source: "icons/close.svg"

@@ -14,6 +14,7 @@ Button {
     width: size
     height: size
     padding: 0
+    horizontalPadding: 0
     topInset: 0
     bottomInset: 0
     leftInset: 0
