@@ -1,0 +1,20 @@
+# End-to-end tests: the real interface through the program's start-up, driven like a user.
+set(KX_E2E_HARNESS ${CMAKE_CURRENT_LIST_DIR}/e2eharness.cpp ${CMAKE_CURRENT_LIST_DIR}/e2eharness.h)
+set(KX_E2E_LIBS kx_app kx_resources Qt5::Quick Qt5::Widgets LibArchive::LibArchive)
+
+kx_add_qtest(tst_e2e_check
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_check.cpp ${KX_E2E_HARNESS}
+    LIBS ${KX_E2E_LIBS}
+    TIMEOUT 300)
+
+kx_add_qtest(tst_e2e_cancel
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_cancel.cpp ${KX_E2E_HARNESS}
+    LIBS ${KX_E2E_LIBS}
+    TIMEOUT 300)
+
+# Real GL under the X server that test.sh starts (by hand: xvfb-run -a ctest -R tst_e2e_screenshot).
+kx_add_qtest(tst_e2e_screenshot
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_screenshot.cpp ${KX_E2E_HARNESS}
+    LIBS ${KX_E2E_LIBS}
+    ENV QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=
+    TIMEOUT 300)
