@@ -73,6 +73,7 @@ Button {
 
             Rectangle {
                 id: popupBackground
+                objectName: "popupBackground"
                 anchors.fill: parent
                 color: "#fff"
                 radius: 5
@@ -96,6 +97,7 @@ Button {
 
             delegate: Rectangle {
                 id: sortEntry
+                // Each name carries the order it chooses.
                 objectName: "sortEntry_" + model.methodId
 
                 readonly property bool isCurrent: ListView.isCurrentItem
@@ -116,6 +118,7 @@ Button {
 
                         Image {
                             id: entryIcon
+                            objectName: "entryIcon"
                             anchors.fill: parent
                             source: model.icon
                             sourceSize.width: width

@@ -48,6 +48,7 @@ Rectangle {
 
         delegate: Item {
             id: fileRow
+            // Rows are many: each name carries its row number.
             objectName: "fileRow_" + index
 
             readonly property bool isCurrent: ListView.isCurrentItem
@@ -69,6 +70,7 @@ Rectangle {
 
             Rectangle {
                 id: rowBackground
+                objectName: "rowBackground"
                 anchors.fill: parent
                 radius: 5
                 color: fileRow.isCurrent || fileRow.hovered ? "white" : "transparent"
@@ -76,6 +78,7 @@ Rectangle {
 
             Image {
                 id: rowIcon
+                objectName: "rowIcon"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
@@ -104,6 +107,7 @@ Rectangle {
 
             MouseArea {
                 id: rowMouseArea
+                objectName: "rowMouseArea"
                 anchors.fill: parent
                 enabled: fileListPane.interactive
                 hoverEnabled: fileListPane.interactive

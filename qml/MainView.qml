@@ -364,6 +364,7 @@ Rectangle {
 
                         Rectangle {
                             id: schemaAddressDivider
+                            objectName: "schemaAddressDivider"
                             anchors.top: schemaAddressBand.bottom
                             width: parent.width
                             height: 1
@@ -391,6 +392,7 @@ Rectangle {
         text: "Сохранить отчет перед открытием\nновых документов?"
 
         PopupActionButton {
+            id: noSaveConfirmationSave
             objectName: "noSaveConfirmationSave"
             text: "Сохранить"
             primary: false
@@ -402,6 +404,7 @@ Rectangle {
         }
 
         PopupActionButton {
+            id: noSaveConfirmationOpen
             objectName: "noSaveConfirmationOpen"
             text: "Открыть новые"
             primary: true
@@ -419,6 +422,7 @@ Rectangle {
         text: "Вы не проверили файлы на наличие ошибок.\nВсё равно открыть новые документы?"
 
         PopupActionButton {
+            id: noCheckConfirmationOpen
             objectName: "noCheckConfirmationOpen"
             text: "Открыть"
             primary: false
@@ -429,6 +433,7 @@ Rectangle {
         }
 
         PopupActionButton {
+            id: noCheckConfirmationCheck
             objectName: "noCheckConfirmationCheck"
             text: "Проверить"
             primary: true
@@ -449,6 +454,7 @@ Rectangle {
         property var callback: null
 
         PopupActionButton {
+            id: newSchemasConfirmationChange
             objectName: "newSchemasConfirmationChange"
             text: "Изменить"
             primary: false
@@ -463,6 +469,7 @@ Rectangle {
         }
 
         PopupActionButton {
+            id: newSchemasConfirmationCancel
             objectName: "newSchemasConfirmationCancel"
             text: "Отмена"
             primary: true
@@ -497,6 +504,7 @@ Rectangle {
         }
 
         PopupActionButton {
+            id: networkErrorRetry
             objectName: "networkErrorRetry"
             text: "Повторить"
             primary: false

@@ -56,6 +56,7 @@ Rectangle {
         groups: [
             DelegateModelGroup {
                 id: unsortedItems
+                objectName: "unsortedItems"
                 name: "unsorted"
                 includeByDefault: true
                 onChanged: Qt.callLater(listDelegateModel.sort)
@@ -123,6 +124,7 @@ Rectangle {
 
         Rectangle {
             id: resultCard
+            // Cards are many: each name carries its document's file name.
             objectName: "resultCard_" + fileName
 
             readonly property int rowIndex: index
@@ -285,6 +287,7 @@ Rectangle {
 
                     delegate: Rectangle {
                         id: errorLine
+                        // Each name carries the line's row under its document.
                         objectName: "errorLine_" + index
 
                         readonly property int lineNumber: model.lineNum

@@ -477,14 +477,21 @@ void TstE2eCheck::validCardHasNoErrorLines()
              QStringLiteral("Модуль данных соответствует требованиям ГОСТ Р 2.621-2024"));
     QCOMPARE(m_h.object(QStringLiteral("linePrefix"), success)->property("text").toString(), QString());
 
-    const int errorLineBefore = m_h.item(QStringLiteral("xmlTextEdit"))->property("errorLine").toInt();
+    // Another card is picked by a click on it ...
+    QQuickItem *other = card(QStringLiteral("c.xml"));
+    QVERIFY(m_h.click(m_h.item(QStringLiteral("cardName"), other)));
+    QTRY_VERIFY(other->property("selected").toBool());
+    QVERIFY(!valid->property("selected").toBool());
+    QTRY_COMPARE(m_xml->fileName(), QDir::toNativeSeparators(m_docs.path(QStringLiteral("c.xml"))));
+    QVERIFY(!other->property("expanded").toBool());
+
+    // ... and a click on the success line reaches its card: the line takes no pointer input.
     QVERIFY(m_h.click(success));
-    // The click selects the card, but the line takes no pointer input.
     QTRY_VERIFY(valid->property("selected").toBool());
+    QVERIFY(!other->property("selected").toBool());
     QCOMPARE(lines->property("currentIndex").toInt(), -1);
     QTRY_COMPARE(m_xml->fileName(), QDir::toNativeSeparators(m_docs.path(QStringLiteral("Z.xml"))));
     QTRY_COMPARE(m_h.item(QStringLiteral("xmlTextEdit"))->property("errorLine").toInt(), -1);
-    Q_UNUSED(errorLineBefore)
 }
 
 void TstE2eCheck::addressLineCopies()
