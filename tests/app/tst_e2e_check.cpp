@@ -62,6 +62,8 @@ private slots:
     void expandAndJumpToErrorLine();
     void validCardHasNoErrorLines();
     void addressLineCopies();
+    void addressIconFollowsAddress_data();
+    void addressIconFollowsAddress();
     void checkAgainStartsCollapsed();
     void saveReportThroughConfirmation();
     void saveReportFromHeader();
@@ -507,6 +509,31 @@ void TstE2eCheck::addressLineCopies()
     QCOMPARE(toolTip->property("text").toString(), QStringLiteral("Адрес скопирован"));
     // It hides itself after 1.2 s.
     QTRY_VERIFY_WITH_TIMEOUT(!toolTip->property("visible").toBool(), 3000);
+}
+
+void TstE2eCheck::addressIconFollowsAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("secure web") << QStringLiteral("https://www.rst.gov.ru/sites/default/files/downloads/GOST_R_2.621_XSD")
+                                << QStringLiteral("icons/globe.svg");
+    QTest::newRow("web") << QStringLiteral("http://example.org/e2e.xsd") << QStringLiteral("icons/globe.svg");
+    QTest::newRow("windows path") << QStringLiteral("C:\\Схемы\\e2e.xsd") << QStringLiteral("icons/folder-dark.svg");
+    QTest::newRow("unix path") << QStringLiteral("/home/user/схемы") << QStringLiteral("icons/folder-dark.svg");
+    QTest::newRow("empty") << QString() << QStringLiteral("icons/folder-dark.svg");
+}
+
+void TstE2eCheck::addressIconFollowsAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, icon);
+    QObject *view = m_h.object(QStringLiteral("schemaTextView"));
+    const QString shown = view->property("address").toString();
+    view->setProperty("address", address);
+    QQuickItem *line = m_h.item(QStringLiteral("schemaAddress"));
+    QCOMPARE(line->property("text").toString(), address);
+    QVERIFY(m_h.object(QStringLiteral("addressIcon"), line)->property("source").toString().endsWith(icon));
+    view->setProperty("address", shown);
 }
 
 void TstE2eCheck::checkAgainStartsCollapsed()
