@@ -2,10 +2,14 @@
 set(KX_E2E_HARNESS ${CMAKE_CURRENT_LIST_DIR}/e2eharness.cpp ${CMAKE_CURRENT_LIST_DIR}/e2eharness.h)
 set(KX_E2E_LIBS kx_app kx_resources Qt5::Quick Qt5::Widgets LibArchive::LibArchive)
 
+# The RAR writer of the archive tests makes the schema archive a user would choose.
 kx_add_qtest(tst_e2e_check
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_check.cpp ${KX_E2E_HARNESS}
+            ${PROJECT_SOURCE_DIR}/tests/sources/rartestarchive.cpp
+            ${PROJECT_SOURCE_DIR}/tests/sources/rartestarchive.h
     LIBS ${KX_E2E_LIBS}
     TIMEOUT 300)
+target_include_directories(tst_e2e_check PRIVATE ${PROJECT_SOURCE_DIR}/tests/sources)
 
 kx_add_qtest(tst_e2e_cancel
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_cancel.cpp ${KX_E2E_HARNESS}

@@ -26,7 +26,8 @@ QStringList E2eDialogs::getOpenFileNames(const QString &, const QString &, const
 QString E2eDialogs::getOpenFileName(const QString &, const QString &, const QString &, QString *,
                                     QFileDialog::Options)
 {
-    return QString();
+    ++openFileCalls;
+    return openFileAnswer;
 }
 
 QString E2eDialogs::getSaveFileName(const QString &, const QString &, const QString &, QString *,

@@ -29,8 +29,10 @@ public:
                             QString *selectedFilter, QFileDialog::Options options) override;
 
     QStringList openFilesAnswer;   // empty: the dialog is cancelled
+    QString openFileAnswer;        // empty: the dialog is cancelled
     QString saveFileAnswer;        // empty: the dialog is cancelled
     int openFilesCalls = 0;
+    int openFileCalls = 0;
     int saveFileCalls = 0;
 };
 

@@ -5,6 +5,7 @@
 // changed with results shown.
 
 #include "e2eharness.h"
+#include "rartestarchive.h"
 #include "startup.h"
 #include "xmlcomponent.h"
 
@@ -68,6 +69,7 @@ private slots:
     void saveReportThroughConfirmation();
     void saveReportFromHeader();
     void schemaChangeConfirmation();
+    void schemaSetFromArchive();
     void schemaDownloadHandling();
 
 private:
@@ -672,6 +674,51 @@ void TstE2eCheck::schemaChangeConfirmation()
     }
     QCOMPARE(m_h.object(QStringLiteral("schemeSelectTitle"))->property("title").toString(),
              QStringLiteral("Схемы данных по умолчанию"));
+}
+
+void TstE2eCheck::schemaSetFromArchive()
+{
+    QVERIFY(!m_xml->hasResults());
+    QFile schema(m_docs.schemaDir() + QStringLiteral("/e2e.xsd"));
+    QVERIFY(schema.open(QIODevice::ReadOnly));
+    const QString archive = m_out.filePath(QStringLiteral("схемы заказчика.rar"));
+    QVERIFY(RarTestArchive(RarTestArchive::Format::Rar5)
+                .addFile(QStringLiteral("e2e.xsd"), schema.readAll())
+                .writeTo(archive));
+
+    if (schemaPage() != 0) {
+        QVERIFY(m_h.click(m_h.item(QStringLiteral("chooseSchemasButton"))));
+        QTRY_COMPARE(schemaPage(), 0);
+    }
+    QObject *snackbar = m_h.object(QStringLiteral("schemasLoadedSnackbar"));
+    if (snackbar->property("opened").toBool()) {
+        QMetaObject::invokeMethod(snackbar, "close");
+        QTRY_VERIFY(!snackbar->property("opened").toBool());
+    }
+
+    // No results on show: the choice runs at once, without a question.
+    m_h.dialogs.openFileAnswer = archive;
+    QVERIFY(m_h.click(m_h.item(QStringLiteral("localSchemasButton"))));
+    QTRY_COMPARE(schemaPage(), 1);
+    QVERIFY(!popupOpen(QStringLiteral("newSchemasConfirmation")));
+    QCOMPARE(m_h.dialogs.openFileCalls, 1);
+    QVERIFY(snackbar->property("opened").toBool());
+    QCOMPARE(m_h.object(QStringLiteral("schemeSelectTitle"))->property("title").toString(),
+             QStringLiteral("Пользовательские схемы данных"));
+    // The address line shows the archive; the check uses the unpacked folder.
+    QCOMPARE(m_h.object(QStringLiteral("fileListAddress"), m_h.item(QStringLiteral("xsdFileListPane")))
+                 ->property("text").toString(), archive);
+    const QString unpacked = m_xml->property("schemaDir").toString();
+    QCOMPARE(unpacked, m_xsdFiles->property("currentDirectory").toString());
+    QVERIFY(QFileInfo::exists(unpacked + QStringLiteral("/e2e.xsd")));
+
+    QVERIFY(m_h.click(m_h.visibleItemWithText(QStringLiteral("Проверить"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_xml->hasResults(), 60000);
+    QTRY_COMPARE(leftPage(), 2);
+    QCOMPARE(plainText(leftTitle()), kDocumentsTitle + QStringLiteral(" (2/5)"));
+    QTRY_VERIFY(card(QStringLiteral("b.xml")));
+    QCOMPARE(card(QStringLiteral("b.xml"))->property("schema").toString(),
+             QDir(unpacked).filePath(QStringLiteral("e2e.xsd")));
 }
 
 // The transfers themselves need the standards body's server; the model's signals
