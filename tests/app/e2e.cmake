@@ -22,3 +22,9 @@ kx_add_qtest(tst_e2e_screenshot
     LIBS ${KX_E2E_LIBS}
     ENV QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=
     TIMEOUT 300)
+
+# Published S1000D modules and schemas from the shared real data (skipped when absent).
+kx_add_qtest(tst_e2e_realdata
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_realdata.cpp ${KX_E2E_HARNESS}
+    LIBS ${KX_E2E_LIBS}
+    TIMEOUT 300)
