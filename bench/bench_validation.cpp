@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -90,11 +91,35 @@ bool copyFolder(const QString &from, const QString &to, const QString &filter, i
     return true;
 }
 
+// The longest gap between the ticks of a 1 ms timer on an idle GUI thread: what the
+// machine itself (other processes, the scheduler) costs, for comparison.
+double idleStallMs(int durationMs)
+{
+    QElapsedTimer tick;
+    qint64 lastTick = 0;
+    qint64 maxGapNs = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = tick.nsecsElapsed();
+        maxGapNs = std::max(maxGapNs, now - lastTick);
+        lastTick = now;
+    });
+    QEventLoop loop;
+    QTimer::singleShot(durationMs, &loop, &QEventLoop::quit);
+    tick.start();
+    probe.start();
+    loop.exec();
+    return double(maxGapNs) / 1e6;
+}
+
 struct ControllerFigures
 {
     double docsPerSecond = 0.0;
     double maxStallMs = 0.0;
     double rssGrowthMb = 0.0;
+    double maxHandOverMs = 0.0;
 };
 
 ControllerFigures runController(const QString &schemaDir, const QStringList &documents)
@@ -102,13 +127,26 @@ ControllerFigures runController(const QString &schemaDir, const QStringList &doc
     ControllerFigures figures;
     XmlComponent component(schemaDir);
     ValidationErrorModel model;
+    // How long the GUI thread spends on one hand-over: from the report's arrival,
+    // through the results model, to the progress update that follows it.
+    QElapsedTimer handOver;
+    qint64 maxHandOverNs = 0;
+    QObject::connect(&component, &XmlComponent::errorsForFile, &component,
+                     [&](const FileValidationReport &) { handOver.start(); });
     QObject::connect(&component, &XmlComponent::errorsForFile, &model, &ValidationErrorModel::appendErrors);
+    QObject::connect(&component, &XmlComponent::validationProgressChanged, &component, [&](double) {
+        if (handOver.isValid())
+            maxHandOverNs = std::max(maxHandOverNs, handOver.nsecsElapsed());
+    });
 
+    // Trimming and reading the memory takes a while: done on a thread of its own so
+    // that it neither holds up the hand-over nor shows as a stall of the GUI thread.
     double rssAt100 = 0.0;
     int received = 0;
+    std::thread rssProbe;
     QObject::connect(&component, &XmlComponent::errorsForFile, &component, [&](const FileValidationReport &) {
         if (++received == 100)
-            rssAt100 = residentMb();
+            rssProbe = std::thread([&rssAt100] { rssAt100 = residentMb(); });
     });
 
     // A fine-grained timer on the GUI thread: the largest gap between two ticks is
@@ -143,11 +181,14 @@ ControllerFigures runController(const QString &schemaDir, const QStringList &doc
     loop.exec();
     const qint64 ns = elapsed.nsecsElapsed();
     stallProbe.stop();
+    if (rssProbe.joinable())
+        rssProbe.join();
     const double rssAtEnd = residentMb();
 
     figures.docsPerSecond = documents.size() / (double(ns) / 1e9);
     figures.maxStallMs = double(maxGapNs) / 1e6;
     figures.rssGrowthMb = rssAtEnd - rssAt100;
+    figures.maxHandOverMs = double(maxHandOverNs) / 1e6;
     return figures;
 }
 
@@ -212,15 +253,20 @@ int main(int argc, char **argv)
 
     ControllerFigures controller;
     double bare = 0.0;
+    double idle = 0.0;
     {
         QuietStdout quiet;
         // One untimed pass brings the files into the page cache for both runs.
         runBare(schemaDir, documents.mid(0, sampleCount));
         controller = runController(schemaDir, documents);
         bare = runBare(schemaDir, documents);
+        idle = idleStallMs(2000);
     }
 
-    std::fprintf(stderr, "validated %d documents twice\n", int(documents.size()));
+    std::fprintf(stderr,
+                 "validated %d documents twice; longest report hand-over on the GUI thread: %.2f ms; "
+                 "longest gap of the same timer on an idle GUI thread: %.2f ms\n",
+                 int(documents.size()), controller.maxHandOverMs, idle);
     std::printf("controller_docs_per_s: %.2f\n", controller.docsPerSecond);
     std::printf("bare_docs_per_s: %.2f\n", bare);
     std::printf("controller_to_bare_ratio: %.3f\n", controller.docsPerSecond / bare);
