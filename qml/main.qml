@@ -146,8 +146,9 @@ Window {
         property point startPointer    // on the screen
         property rect startGeometry
 
+        // Measured from the press, so the way to the drag threshold is not lost.
         function begin(handler, dragEdges) {
-            var p = handler.centroid.scenePosition
+            var p = handler.centroid.scenePressPosition
             edges = dragEdges
             startPointer = Qt.point(rootItem.x + p.x, rootItem.y + p.y)
             startGeometry = Qt.rect(rootItem.x, rootItem.y, rootItem.width, rootItem.height)
