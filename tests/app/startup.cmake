@@ -2,4 +2,4 @@
 kx_add_qtest(tst_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp
     LIBS kx_app kx_resources Qt5::Quick Qt5::Widgets
     TIMEOUT 180)
-add_dependencies(tst_startup kx_data_schemas kx_imports_dir)
+add_dependencies(tst_startup kx_data_schemas kx_imports_dir kx_manual)

@@ -70,6 +70,8 @@ private slots:
     void contextObjectsAreWired();
     void qmlTypesAndImportPath();
     void rootWindow();
+    void missingSchemaFolder();
+    void userManualBesideExecutable();
     void versionFile_data();
     void versionFile();
     void brokenRootDocumentEndsWithMinusOne();
@@ -287,6 +289,38 @@ void TestStartup::rootWindow()
     QVERIFY(window->isVisible());
     QCOMPARE(window->size(), QSize(1410, 800));
     QCOMPARE(window->minimumSize(), QSize(1160, 700));
+}
+
+// Without the shipped schema folder the program still starts, silently, with an empty
+// schema list; the controller keeps the folder's path.
+void TestStartup::missingSchemaFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = QDir::toNativeSeparators(dir.filePath(QStringLiteral("data_schemas")));
+
+    QQmlApplicationEngine engine;
+    const StartupContext context = publishContext(*qApp, engine, missing);
+    QCOMPARE(context.xsdDirFileChooserModel->rowCount(), 0);
+    QCOMPARE(context.xmlComponent->getSchemaDirPath(), missing);
+    QVERIFY(context.xsdDirFileChooserModel->displayPath().isEmpty());
+    for (QObject *object : std::initializer_list<QObject *>{context.xmlComponent, context.validationErrorModel,
+                                                            context.xmlFileChooserModel,
+                                                            context.xsdDirFileChooserModel, context.utils})
+        delete object;
+}
+
+void TestStartup::userManualBesideExecutable()
+{
+    QFile manual(QCoreApplication::applicationDirPath()
+                 + QStringLiteral("/Инструкция по эксплуатации_v1_0.pdf"));
+    QCOMPARE(manual.fileName(), Utils::userManualPath());
+    QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(manual.fileName()));
+    const QByteArray pdf = manual.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QVERIFY(pdf.contains("/Type /Page"));
+    // Set in the program's own typeface, embedded.
+    QVERIFY(pdf.contains("Roboto-Regular"));
 }
 
 void TestStartup::versionFile_data()
