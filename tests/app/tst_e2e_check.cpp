@@ -213,6 +213,22 @@ void TstE2eCheck::dropDocuments()
     const QPoint pos = zone->mapToScene(QPointF(zone->width() / 2, zone->height() / 2)).toPoint();
 
     QSignalSpy dropped(m_h.object(QStringLiteral("documentSelectPane")), SIGNAL(dropEvent(QVariant)));
+
+    // Plain text is no file: the zone neither lights up nor takes it.
+    {
+        QMimeData text;
+        text.setText(m_docs.path(QStringLiteral("b.xml")));
+        QDragEnterEvent textEnter(pos, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_h.window(), &textEnter);
+        QDragMoveEvent textMove(pos, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_h.window(), &textMove);
+        QCOMPARE(tint->opacity(), 0.04);
+        QDropEvent textDrop(pos, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_h.window(), &textDrop);
+        QCOMPARE(dropped.count(), 0);
+        QCOMPARE(leftPage(), 0);
+    }
+
     QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_h.window(), &enter);
     QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
