@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,7 @@ private slots:
     void progressBoxCancel();
     void aboutBox();
     void maximizeToggles();
+    void doubleClickOnTitleBarMaximizes();
     void edgeCursor_data();
     void edgeCursor();
     void resizeEdges_data();
@@ -304,6 +306,16 @@ void TestMainWindow::maximizeToggles()
     call("toggleMaximized");
     QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
     QVERIFY(maximize->property("iconSource").toString().endsWith(QLatin1String("icons/maximize.svg")));
+    QTRY_COMPARE(m_window->size(), QSize(1410, 800));
+}
+
+void TestMainWindow::doubleClickOnTitleBarMaximizes()
+{
+    QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(600, 17));
+    QTRY_COMPARE(m_window->visibility(), QWindow::Maximized);
+    QTest::qWait(qApp->styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(600, 17));
+    QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
     QTRY_COMPARE(m_window->size(), QSize(1410, 800));
 }
 
