@@ -65,10 +65,6 @@ Window {
         readonly property font xmlText: Qt.font({ family: "Roboto Mono", weight: Font.Normal, pixelSize: 16 })
     }
 
-    // Where the main view goes: loaded by name so that the window still comes up,
-    // with an empty area, should the main view fail to load.
-    readonly property Item mainView: mainViewLoader.item
-
     function showCloseConfirmation() {
         Qt.exit(0)
     }
@@ -384,21 +380,12 @@ Window {
                 }
             }
 
-            Loader {
-                id: mainViewLoader
-                objectName: "mainViewLoader"
+            MainView {
+                id: mainView
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                source: "MainView.qml"
+                onValidate: rootItem.startValidation()
             }
-        }
-    }
-
-    Connections {
-        target: mainViewLoader.item
-        ignoreUnknownSignals: true
-        function onValidate() {
-            rootItem.startValidation()
         }
     }
 
