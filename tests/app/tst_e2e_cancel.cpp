@@ -88,6 +88,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void cancelMidCheck();
+    void noCheckConfirmationOpens();
     void checkAgainAfterCancel();
     void closeMidCheck();
 
@@ -160,6 +161,22 @@ void TstE2eCancel::cancelMidCheck()
     QCOMPARE(leftPage(), 1);
     QVERIFY(m_h.visibleItemsWithText(QStringLiteral("Сохранить отчёт")).isEmpty());
     QVERIFY(m_xml->reportSaved());
+}
+
+void TstE2eCancel::noCheckConfirmationOpens()
+{
+    // A cancelled check left no results: new documents need the no-check question.
+    QVERIFY(!m_xml->hasResults());
+    m_h.dialogs.openFilesAnswer = m_paths;
+    QQuickItem *choose = m_h.item(QStringLiteral("chooseDocumentsButton"), m_h.object(QStringLiteral("leftSplitTitle")));
+    QVERIFY(m_h.click(choose));
+    QObject *question = m_h.object(QStringLiteral("noCheckConfirmation"));
+    QTRY_VERIFY(question->property("opened").toBool());
+    QVERIFY(m_h.click(m_h.item(QStringLiteral("noCheckConfirmationOpen"))));
+    QTRY_VERIFY(!question->property("opened").toBool());
+    QCOMPARE(m_h.dialogs.openFilesCalls, 1);
+    QCOMPARE(leftPage(), 1);
+    QCOMPARE(m_h.context("xmlFileChooserModel")->property("fileCount").toInt(), kDocumentCount);
 }
 
 void TstE2eCancel::checkAgainAfterCancel()

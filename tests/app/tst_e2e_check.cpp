@@ -71,6 +71,7 @@ private slots:
     void schemaChangeConfirmation();
     void schemaSetFromArchive();
     void schemaDownloadHandling();
+    void openNewDocumentsKeepsResults();
 
 private:
     int leftPage() const { return m_h.item(QStringLiteral("leftStack"))->property("currentIndex").toInt(); }
@@ -797,6 +798,27 @@ void TstE2eCheck::schemaDownloadHandling()
     QVERIFY(snackbar->property("opened").toBool());
     QCOMPARE(snackbar->property("text").toString(), QStringLiteral("Выбор схем успешно изменен"));
     QCOMPARE(title->property("title").toString(), QStringLiteral("Схемы данных с веб-ресурса РСТ"));
+}
+
+void TstE2eCheck::openNewDocumentsKeepsResults()
+{
+    QVERIFY(m_xml->hasResults());
+    QVERIFY(!m_xml->reportSaved());
+    const int openCalls = m_h.dialogs.openFilesCalls;
+    m_h.dialogs.openFilesAnswer = QStringList{m_docs.path(QStringLiteral("0.xml")), m_docs.path(QStringLiteral("c.xml"))};
+
+    QVERIFY(m_h.click(chooseDocumentsInTitle()));
+    QTRY_VERIFY(popupOpen(QStringLiteral("noSaveConfirmation")));
+    QVERIFY(m_h.click(m_h.item(QStringLiteral("noSaveConfirmationOpen"))));
+    QTRY_VERIFY(!popupOpen(QStringLiteral("noSaveConfirmation")));
+    QCOMPARE(m_h.dialogs.openFilesCalls, openCalls + 1);
+
+    // The new documents are listed; the results of the last check stay until the next one.
+    QTRY_COMPARE(leftPage(), 1);
+    QCOMPARE(leftTitle(), kDocumentsTitle + QStringLiteral(" (2)"));
+    QVERIFY(m_xml->hasResults());
+    QVERIFY(m_h.visibleItemWithText(QStringLiteral("Сохранить отчёт")));
+    QCOMPARE(m_results->property("rowCount").toInt(), 5);
 }
 
 int main(int argc, char *argv[])
