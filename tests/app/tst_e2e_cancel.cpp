@@ -135,7 +135,7 @@ void TstE2eCancel::cancelMidCheck()
             if (cancelled)
                 return;
             cancelled = true;
-            progressWasOpen = progress->property("opened").toBool();
+            progressWasOpen = progress->property("visible").toBool();
             QQuickItem *cancel = m_h.visibleItemWithText(QStringLiteral("Отменить"));
             if (cancel)
                 QMetaObject::invokeMethod(cancel, "clicked");

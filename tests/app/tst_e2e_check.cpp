@@ -176,7 +176,7 @@ void TstE2eCheck::initTestCase()
         if (value > 0.0 && value < 1.0) {
             QObject *progress = m_h.popupWithText(kCheckMessage);
             m_progressOpenDuringCheck = m_progressOpenDuringCheck
-                || (progress && progress->property("opened").toBool());
+                || (progress && progress->property("visible").toBool());
         }
     });
 }
