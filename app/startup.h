@@ -16,9 +16,11 @@ class XmlComponent;
 // harness runs the very same steps on its own application object and engine (or all
 // of them at once with startUp) and gets the objects the interface works with.
 //
-// Order: prepareProcess() before the QApplication exists; then loadApplicationFonts(),
-// QApplication::setFont(applicationFont()), defaultSchemaDir(); the engine is created;
-// publishContext(); loadRootDocument(); the event loop.
+// Order: prepareProcess() before the QApplication exists; then setApplicationIcon(),
+// loadApplicationFonts(), QApplication::setFont(applicationFont()), defaultSchemaDir();
+// the engine is created; publishContext(); loadRootDocument(); the event loop. The
+// engine must be destroyed before the application object (it holds bindings to the
+// context objects, which are the application object's children).
 
 // The objects published to the QML documents (all children of the application object)
 // and the plain values that go with them.

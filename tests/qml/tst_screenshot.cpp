@@ -66,6 +66,25 @@ void TestScreenshot::mainWindowRenders()
     const qreal dpr = window->devicePixelRatio();
     QCOMPARE(QColor(picture.pixel(int(600 * dpr), int(5 * dpr))).name(), QStringLiteral("#212121"));
     QCOMPARE(QColor(picture.pixel(int(800 * dpr), int(40 * dpr))).name(), QStringLiteral("#ffffff"));
+
+    // Pictures of the about box and of the message box, for people to look at.
+    const struct {
+        const char *function;
+        const char *file;
+    } popups[] = {{"showInfoPopup", "/about-box.png"}, {"showError", "/message-box.png"}};
+    for (const auto &popup : popups) {
+        if (qstrcmp(popup.function, "showError") == 0) {
+            QMetaObject::invokeMethod(window, popup.function,
+                                      Q_ARG(QVariant, QStringLiteral("Не найден файл руководства")));
+        } else {
+            QMetaObject::invokeMethod(window, popup.function);
+        }
+        QTest::qWait(300);
+        const QImage shot = window->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot != picture);
+        QVERIFY(shot.save(dir + QLatin1String(popup.file)));
+    }
 }
 
 int main(int argc, char *argv[])
