@@ -89,6 +89,9 @@ void TestScreenshot::mainWindowRenders()
 
 int main(int argc, char *argv[])
 {
+    // Without an X server the test is skipped instead of aborting in the platform plugin.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     prepareProcess();
     QApplication app(argc, argv);
     TestScreenshot test;
