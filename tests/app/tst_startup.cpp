@@ -23,7 +23,10 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
+#include <QNetworkProxy>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -34,6 +37,7 @@
 namespace {
 
 const char *const kCloseDuringCheck = "--close-during-check";
+const char *const kCloseDuringDownload = "--close-during-download";
 
 QString realSchemaDir()
 {
@@ -76,6 +80,7 @@ private slots:
     void versionFile();
     void brokenRootDocumentEndsWithMinusOne();
     void closingDuringCheckExitsPromptly();
+    void closingDuringDownloadExitsPromptly();
 
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -390,19 +395,17 @@ void TestStartup::brokenRootDocumentEndsWithMinusOne()
     QCOMPARE(QApplication::exec(), -1);
 }
 
-// Closing the window through its close button while a check is in the middle of its
-// documents ends the program promptly with exit code 0. Run in a child process, so a
-// hang shows as a time-out instead of blocking the test.
-void TestStartup::closingDuringCheckExitsPromptly()
-{
-    if (!QFile::exists(largeSample()))
-        QSKIP("real sample data not available");
+namespace {
 
+// Runs this test program again in one of its child modes and waits for it; a child that
+// does not end within a minute has hung.
+void runChildExpectingPromptExit(const char *mode, const QByteArray &expectedLine)
+{
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kCloseDuringCheck)});
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(mode)});
     QVERIFY(child.waitForStarted());
     const bool finished = child.waitForFinished(60000);
     if (!finished) {
@@ -410,11 +413,29 @@ void TestStartup::closingDuringCheckExitsPromptly()
         child.waitForFinished();
     }
     const QByteArray output = child.readAllStandardOutput();
-    QVERIFY2(finished, "the program hung after the window was closed during a check");
-    QVERIFY2(output.contains("closed during the check"), output.constData());
+    QVERIFY2(finished, "the program hung after its window was closed");
+    QVERIFY2(output.contains(expectedLine), output.constData());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    qInfo("closed during a check, ended after %lld ms", clock.elapsed());
+    qInfo("%s: ended %lld ms after the start", mode, clock.elapsed());
+}
+
+} // namespace
+
+// Closing the window through its close button while a check is in the middle of its
+// documents ends the program promptly with exit code 0. Run in a child process, so a
+// hang shows as a time-out instead of blocking the test.
+void TestStartup::closingDuringCheckExitsPromptly()
+{
+    if (!QFile::exists(largeSample()))
+        QSKIP("real sample data not available");
+    runChildExpectingPromptExit(kCloseDuringCheck, "closed during the check");
+}
+
+// The same while a schema download waits for its server's answer.
+void TestStartup::closingDuringDownloadExitsPromptly()
+{
+    runChildExpectingPromptExit(kCloseDuringDownload, "closed during the download");
 }
 
 // The child side of closingDuringCheckExitsPromptly: the real start-up, a long check,
@@ -460,10 +481,63 @@ static int closeDuringCheck(int argc, char *argv[])
     return result;
 }
 
+
+// The child side of closingDuringDownloadExitsPromptly. The download's requests go
+// through a proxy on 127.0.0.1 that takes the connections and never answers, so the
+// transfers are still running when the close button is pressed. Nothing leaves the
+// machine.
+static int closeDuringDownload(int argc, char *argv[])
+{
+    prepareProcess();
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    QTcpServer silentProxy;
+    QList<QTcpSocket *> held;
+    QObject::connect(&silentProxy, &QTcpServer::newConnection, &silentProxy, [&] {
+        while (QTcpSocket *socket = silentProxy.nextPendingConnection())
+            held << socket;
+    });
+    if (!silentProxy.listen(QHostAddress::LocalHost, 0))
+        return 2;
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), silentProxy.serverPort()));
+
+    int result = 0;
+    bool ended = false;
+    {
+        QQmlApplicationEngine engine;
+        const StartupContext context = startUp(app, engine);
+        if (engine.rootObjects().isEmpty())
+            return 2;
+        QObject *window = engine.rootObjects().first();
+        FileChooserModel *schemas = context.xsdDirFileChooserModel;
+        if (schemas->rowCount() == 0)
+            return 4; // no shipped schema names to download
+
+        QObject::connect(schemas, &FileChooserModel::downloadComplete, &app, [&ended] { ended = true; });
+        QObject::connect(&silentProxy, &QTcpServer::newConnection, &app, [window] {
+            // The transfers have reached the network: close as the user would.
+            QTimer::singleShot(200, window, [window] {
+                QMetaObject::invokeMethod(window, "showCloseConfirmation");
+            });
+        });
+        QMetaObject::invokeMethod(schemas, "downloadSchemas");
+
+        result = QApplication::exec();
+        if (ended)
+            return 3; // the download ended before the window closed: nothing was tested
+        out << "closed during the download, event loop ended with " << result << Qt::endl;
+    }
+    return result;
+}
+
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], kCloseDuringCheck) == 0)
         return closeDuringCheck(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kCloseDuringDownload) == 0)
+        return closeDuringDownload(argc, argv);
 
     prepareProcess();
     QApplication app(argc, argv);
