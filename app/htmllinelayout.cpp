@@ -22,11 +22,16 @@ QString highlightedDocumentToHtml(QSyntaxHighlighter *highlighter)
     // content, so a copy of the text starts uncoloured; the format ranges are
     // copied over as real character formats.
     std::unique_ptr<QTextDocument> copy(new QTextDocument);
+    // A throw-away copy needs no undo history; keeping one costs more than the
+    // formatting itself on long texts.
+    copy->setUndoRedoEnabled(false);
     QTextCursor copyCursor(copy.get());
     copyCursor.insertFragment(selection.selection());
 
     const int selectionStart = selection.selectionStart();
     const int endOfDocument = copy->characterCount() - 1;
+    // One edit block: the copy is laid out and announced once, not per range.
+    copyCursor.beginEditBlock();
     QTextBlock block = source->findBlock(selectionStart);
     const QTextBlock lastBlock = source->findBlock(selection.selectionEnd());
     while (block.isValid()) {
@@ -44,6 +49,7 @@ QString highlightedDocumentToHtml(QSyntaxHighlighter *highlighter)
             break;
         block = block.next();
     }
+    copyCursor.endEditBlock();
 
     // Non-breakable lines make the export write every block as a "pre" element
     // rather than a paragraph, which keeps spaces and gives one line per block.
