@@ -149,6 +149,8 @@ Rectangle {
                 OutlinedButton {
                     id: chooseDocumentsButton
                     objectName: "chooseDocumentsButton"
+                    // Centred in the title row beside taller neighbours.
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     height: 30
                     text: "Выбрать документы"
                     visible: leftStack.currentIndex !== 0
@@ -158,6 +160,7 @@ Rectangle {
                 ErrorSortControl {
                     id: errorSortControl
                     objectName: "errorSortControl"
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     view: errorView
                     visible: leftStack.currentIndex === 2
                     onSortAlphabetically: errorView.sortErrosFirst = false
@@ -278,6 +281,8 @@ Rectangle {
                     OutlinedButton {
                         id: chooseSchemasButton
                         objectName: "chooseSchemasButton"
+                        // Centred in the title row beside taller neighbours.
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                         height: 30
                         text: "Выбрать схемы"
                         visible: schemasStack.currentIndex !== 0
@@ -291,6 +296,7 @@ Rectangle {
                     Button {
                         id: switchProportionButton
                         objectName: "switchProportionButton"
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                         flat: true
                         visible: textEditCol.visible
                         implicitWidth: schemeSelectTitle.height * 0.95
