@@ -52,7 +52,9 @@ Item {
         scrollY: flickable.contentY
         cursorPosition: textArea.cursorPosition
         textEdit: rootItem.textEdit
-        hasSelection: textArea.selectedText.length > 0
+        // Same as a non-empty selectedText, without copying the selected text
+        // (all of a large document) at every change of the selection.
+        hasSelection: textArea.selectionEnd > textArea.selectionStart
         selectionStart: textArea.selectionStart
         selectionEnd: textArea.selectionEnd
         selectionColor: rootItem.selectionColor

@@ -214,6 +214,8 @@ void TestTextViews::gutterFollowsTheTextArea()
     for (const LineNumbers::Row &row : gutter->visibleRows().mid(0, 6))
         marks += row.mark == LineNumbers::RowMark::Selected ? 'S' : '.';
     QCOMPARE(marks, QStringLiteral("..SSS."));
+    QVERIFY(QMetaObject::invokeMethod(textArea, "deselect"));
+    QVERIFY(!gutter->hasSelection());
 
     m_view->setProperty("errorLine", 3);
     QCOMPARE(gutter->property("errorLine").toInt(), 3);
