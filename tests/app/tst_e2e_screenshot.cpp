@@ -16,6 +16,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+// Set when the test was meant for an X server that is not there.
+static bool g_noDisplay = false;
+
 class TstE2eScreenshot : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ private slots:
 
 void TstE2eScreenshot::resultsOnShow()
 {
+    if (g_noDisplay)
+        QSKIP("no X server to render on (run under xvfb-run)");
     E2eDocuments docs;
     E2eHarness h;
     QVERIFY(docs.isValid());
@@ -95,6 +100,10 @@ void TstE2eScreenshot::resultsOnShow()
 int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        g_noDisplay = true;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     prepareProcess();
     QApplication app(argc, argv);
     TstE2eScreenshot test;
