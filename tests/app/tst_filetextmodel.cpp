@@ -1,4 +1,5 @@
 #include "filetextmodel.h"
+#include "htmllinelayout.h"
 #include "threadedhighlighter.h"
 
 #include <QAbstractItemModelTester>
@@ -68,6 +69,7 @@ private slots:
     void failedLoadEmptiesAndAllowsReload();
     void lineEnds_data();
     void lineEnds();
+    void extraHtmlLinesAreDropped();
     void carriageReturnRowsStayPlainUntilColoured();
     void encodings_data();
     void encodings();
@@ -254,6 +256,20 @@ void TestFileTextModel::lineEnds_data()
     QTest::newRow("carriage return and line feed") << QByteArray("<a>\r\n<b/>\r\n</a>")
                                                    << QStringList{"<a>", "<b/>", "</a>"};
     QTest::newRow("empty line inside") << QByteArray("<a>\n\n</a>") << QStringList{"<a>", "", "</a>"};
+}
+
+void TestFileTextModel::extraHtmlLinesAreDropped()
+{
+    // A lone carriage return inside a text with line feeds is one row but two
+    // lines of the coloured document: the surplus HTML line must not add a row.
+    QVERIFY(m_model->setFile(writeFile(QStringLiteral("mixed.xml"), "<a>\r<b/>\n</a>")));
+    QCOMPARE(m_model->rowCount(), 2);
+
+    QStringList rows{QStringLiteral("x"), QStringLiteral("y")};
+    HtmlLineLayout::writeRows(colouredXmlHtml(QStringLiteral("<a>\n<b/>\n<c/>\n</a>")), rows);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rendered(rows.at(0)), QStringLiteral("<a>"));
+    QCOMPARE(rendered(rows.at(1)), QStringLiteral("<b/>"));
 }
 
 void TestFileTextModel::lineEnds()

@@ -95,6 +95,7 @@ private slots:
     void numberColumnWidth();
     void rowsShowLabelsAndLiteralText();
     void highlightedLine();
+    void longTextIsColouredInView();
 
 private:
     QQuickItem *load(const char *component);
@@ -322,6 +323,30 @@ void TestTextViews::highlightedLine()
     // Showing a file drops the highlight.
     QVERIFY(QMetaObject::invokeMethod(m_view, "setFile", Q_ARG(QVariant, path)));
     QCOMPARE(list->property("currentIndex").toInt(), -1);
+}
+
+void TestTextViews::longTextIsColouredInView()
+{
+    QVERIFY(load("FileLineListView"));
+    const QString path = writeFile(QStringLiteral("long.xml"), numberedLines(350));
+    QVERIFY(QMetaObject::invokeMethod(m_view, "setFile", Q_ARG(QVariant, path)));
+    auto *model = m_view->property("model").value<FileTextModel *>();
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), 350);
+
+    // The rows on screen turn from escaped plain lines into coloured ones once
+    // the model announces them; what they show stays the same text.
+    auto firstContent = [this] {
+        const QList<QQuickItem *> contents = delegateParts(QStringLiteral("lineContent"));
+        return contents.isEmpty() ? nullptr : contents.first();
+    };
+    QTRY_VERIFY(firstContent());
+    QTRY_VERIFY_WITH_TIMEOUT(firstContent()->property("text").toString().contains(QLatin1String("color:#")),
+                             30000);
+    QString shown;
+    QVERIFY(QMetaObject::invokeMethod(firstContent(), "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                                      Q_ARG(int, firstContent()->property("length").toInt())));
+    QCOMPARE(shown, QStringLiteral("<line n=\"1\"/>"));
 }
 
 QTEST_MAIN(TestTextViews)
