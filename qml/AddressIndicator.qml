@@ -61,6 +61,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - addressIcon.width - parent.spacing
                 text: addressIndicator.text
+                textFormat: Text.PlainText
                 font: fonts.addressRowText
                 color: "#666666"
                 elide: Text.ElideMiddle

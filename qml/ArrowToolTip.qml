@@ -48,6 +48,7 @@ T.ToolTip {
             objectName: "toolTipText"
             width: Math.min(implicitWidth, 300)
             text: control.text
+            textFormat: Text.PlainText
             color: "white"
             font: fonts.toolTip
             wrapMode: Text.Wrap

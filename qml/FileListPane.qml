@@ -100,6 +100,7 @@ Rectangle {
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 text: fileRow.fileName
+                textFormat: Text.PlainText
                 font: fonts.fileList
                 elide: Text.ElideRight
                 color: fileRow.isCurrent ? "#000" : (fileRow.hovered ? "#666" : "#626262")

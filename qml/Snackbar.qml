@@ -61,6 +61,7 @@ Popup {
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             text: snackbar.text
+            textFormat: Text.PlainText
             color: "#fff"
             font.family: "Roboto"
             font.pixelSize: 16

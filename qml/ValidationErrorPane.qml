@@ -227,6 +227,7 @@ Rectangle {
                     height: cardHeader.height
                     verticalAlignment: Text.AlignVCenter
                     text: resultCard.fileName
+                    textFormat: Text.PlainText
                     font: fonts.fileList
                     color: resultCard.selected ? "#000" : "#626262"
                 }
@@ -326,6 +327,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             width: errorLine.width - 40 - linePrefix.width
                             text: errorLine.errText
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: fonts.addressRowText
                             color: errorLine.isCurrent ? "#000" : "#626262"
