@@ -3,6 +3,7 @@
 #include "threadedhighlighter.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QQuickItemGrabResult>
 #include <QSignalSpy>
 #include <QQmlComponent>
@@ -15,6 +16,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,6 +46,36 @@ Window {
     %1 {
         objectName: "view"
         anchors.fill: parent
+    }
+}
+)";
+
+// Documents of the panes and notices that show file names, paths or messages,
+// each with the name of its text item.
+const char kNamesHarness[] = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+
+Window {
+    width: 800
+    height: 600
+    visible: true
+
+    QtObject {
+        id: fonts
+        readonly property font addressRowText: Qt.font({ family: "Roboto", weight: 40, pixelSize: 14 })
+        readonly property font toolTip: Qt.font({ family: "Roboto", weight: Font.Normal, pixelSize: 12 })
+    }
+
+    QtObject {
+        id: utils
+        function copy(text) {}
+    }
+
+    %1 {
+        objectName: "view"
+        width: 600
+        text: "%2"
     }
 }
 )";
@@ -96,6 +128,8 @@ private slots:
     void rowsShowLabelsAndLiteralText();
     void highlightedLine();
     void longTextIsColouredInView();
+    void namesShownAsPlainText_data();
+    void namesShownAsPlainText();
 
 private:
     QQuickItem *load(const char *component);
@@ -347,6 +381,50 @@ void TestTextViews::longTextIsColouredInView()
     QVERIFY(QMetaObject::invokeMethod(firstContent(), "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
                                       Q_ARG(int, firstContent()->property("length").toInt())));
     QCOMPARE(shown, QStringLiteral("<line n=\"1\"/>"));
+}
+
+void TestTextViews::namesShownAsPlainText_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("textItem");
+    QTest::newRow("address line") << "AddressIndicator" << "addressText";
+    QTest::newRow("tool tip") << "ArrowToolTip" << "toolTipText";
+}
+
+void TestTextViews::namesShownAsPlainText()
+{
+    QFETCH(QString, component);
+    QFETCH(QString, textItem);
+
+    // A legal file name on Linux that reads as markup.
+    const QString name = QStringLiteral("/tmp/<b>схема</b>.xml");
+    m_engine.reset(new QQmlEngine);
+    QQmlComponent harness(m_engine.get());
+    harness.setData(QString::fromLatin1(kNamesHarness).arg(component, name).toUtf8(),
+                    QUrl(QStringLiteral("qrc:/tst_names.qml")));
+    m_window.reset(qobject_cast<QQuickWindow *>(harness.create()));
+    QVERIFY2(m_window, qPrintable(harness.errorString()));
+    QObject *view = m_window->findChild<QObject *>(QStringLiteral("view"));
+    QVERIFY(view);
+    QQuickItem *root = qobject_cast<QQuickItem *>(view);
+    if (!root)
+        root = view->property("contentItem").value<QQuickItem *>();
+    QVERIFY(root);
+    QList<QQuickItem *> found;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == textItem)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(root);
+    QCOMPARE(found.size(), 1);
+    QQuickItem *text = found.first();
+
+    // Shown as written: as wide as the whole name, tags included.
+    const QFontMetricsF metrics(text->property("font").value<QFont>());
+    QVERIFY(text->property("contentWidth").toReal() > 0.9 * metrics.horizontalAdvance(name));
+    QCOMPARE(text->property("textFormat").toInt(), 0);
 }
 
 QTEST_MAIN(TestTextViews)
