@@ -45,7 +45,7 @@ void ThreadedHighlighter::run(const QString &data)
         }
         // A text parked during the run follows at once, also after an abort: the
         // model aborts right before it hands over a newly loaded text, and both
-        // calls usually arrive in the same yield.
+        // calls may arrive in the same yield.
         if (m_parkedText.isEmpty())
             return;
         text = m_parkedText;
@@ -76,6 +76,7 @@ ThreadedHighlighter::Outcome ThreadedHighlighter::writeRows(const QString &text)
         // text may reach its rows, nor any notice about them.
         auto *model = qobject_cast<FileTextModel *>(parent());
         if (!model || !model->holdsText(text)) {
+            m_abortRequested = false;
             m_runActive = false;
             return Outcome::Stopped;
         }
