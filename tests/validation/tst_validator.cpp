@@ -67,6 +67,13 @@ private slots:
                            "0 5:3 на элемент 'dmodule' есть ссылка в ATTLIST, но он  не объявлен"};
         QTest::newRow("not well-formed")
             << tiny << dir + "notwellformed.xml" << false << QStringList{"2 3:20 ожидается закрытие тэга 'title'"};
+        // A fatal error does not end the parse: what the parse meets after it is kept too.
+        QTest::newRow("fatal error, then the parse goes on")
+            << tiny << dir + "fatalthenmore.xml" << false
+            << QStringList{"1 3:30 Атрибут 'lang' не объявлен для элемента 'title'",
+                           "2 3:30 атрибут 'lang' уже указан для элемента 'title'",
+                           "1 3:30 Атрибут 'lang' не объявлен для элемента 'title'",
+                           "1 4:21 значение 'abc' не соответствует регулярному выражению '[+\\-]?[0-9]+'"};
 
         // A schema that cannot be used must never leave the document looking conforming.
         QTest::newRow("schema not well-formed")
