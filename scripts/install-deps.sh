@@ -12,10 +12,11 @@ for p in "${wanted[@]}"; do
         missing+=("$p")
     fi
 done
+sudo_cmd=""
+if [ "$(id -u)" != 0 ]; then sudo_cmd="sudo"; fi
+
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
-    sudo_cmd=""
-    if [ "$(id -u)" != 0 ]; then sudo_cmd="sudo"; fi
     $sudo_cmd apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
 fi
@@ -23,8 +24,8 @@ fi
 # Node.js and npm may already come with the machine (not from Debian); only then
 # are Debian's packages left alone, since they conflict with such an install.
 if ! command -v npm >/dev/null 2>&1; then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm
+    $sudo_cmd apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends nodejs npm
 fi
 
 if [ -f "$root/resources/package.json" ]; then
