@@ -46,6 +46,15 @@ Rectangle {
         currentIndex: -1
         model: fileListPane.model
 
+        // A new listing replaces the rows: none of them has been clicked yet, so
+        // none may turn current by itself (the view would otherwise pick row 0).
+        Connections {
+            target: fileListPane.model
+            ignoreUnknownSignals: true
+            function onRowsRemoved() { fileListView.currentIndex = -1 }
+            function onModelReset() { fileListView.currentIndex = -1 }
+        }
+
         delegate: Item {
             id: fileRow
             // Rows are many: each name carries its row number.

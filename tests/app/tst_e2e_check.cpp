@@ -819,6 +819,14 @@ void TstE2eCheck::openNewDocumentsKeepsResults()
     QVERIFY(m_xml->hasResults());
     QVERIFY(m_h.visibleItemWithText(QStringLiteral("Сохранить отчёт")));
     QCOMPARE(m_results->property("rowCount").toInt(), 5);
+
+    // No row of the new list has been clicked yet, so none is marked as the current one.
+    QQuickItem *list = m_h.item(QStringLiteral("xmlFileListPane"));
+    m_h.settle();
+    QCOMPARE(m_h.item(QStringLiteral("fileListView"), list)->property("currentIndex").toInt(), -1);
+    const QList<QObject *> rows = m_h.objectsWithPrefix(list, QStringLiteral("fileRow_"));
+    for (QObject *row : rows)
+        QVERIFY2(!row->property("isCurrent").toBool(), qPrintable(row->property("fileName").toString()));
 }
 
 int main(int argc, char *argv[])
