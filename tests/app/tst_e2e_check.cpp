@@ -665,6 +665,7 @@ void TstE2eCheck::schemaChangeConfirmation()
     QCOMPARE(schemaPage(), 0);
 
     // "Изменить" clears the results, then the default set is chosen.
+    QSignalSpy refused(m_xsdFiles, SIGNAL(error(QString)));
     QVERIFY(m_h.click(m_h.item(QStringLiteral("defaultSchemasButton"))));
     QTRY_VERIFY(popupOpen(QStringLiteral("newSchemasConfirmation")));
     QVERIFY(m_h.click(m_h.item(QStringLiteral("newSchemasConfirmationChange"))));
@@ -681,13 +682,17 @@ void TstE2eCheck::schemaChangeConfirmation()
         QCOMPARE(m_xsdFiles->property("currentDirectory").toString(), shipped);
         QCOMPARE(m_xml->property("schemaDir").toString(), shipped);
     } else {
-        // The shipped folder holds no schema: the model's refusal is shown, nothing else changes.
+        // The shipped folder is missing or holds no schema: the model's refusal is
+        // shown, nothing else changes.
         QObject *messageBox = popupOfType("SingleActionPopup");
         QTRY_VERIFY(messageBox->property("opened").toBool());
-        QCOMPARE(messageBox->property("text").toString(), QStringLiteral("В папке не найдено xsd-файлов"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(messageBox->property("text").toString(), refused.at(0).at(0).toString());
         QCOMPARE(schemaPage(), 0);
         QVERIFY(!popupOpen(QStringLiteral("schemasLoadedSnackbar")));
         QCOMPARE(m_xsdFiles->property("currentDirectory").toString(), m_docs.schemaDir());
+        QVERIFY(m_h.click(m_h.visibleItemWithText(QStringLiteral("OK"))));
+        QTRY_VERIFY(!messageBox->property("opened").toBool());
     }
     QCOMPARE(m_h.object(QStringLiteral("schemeSelectTitle"))->property("title").toString(),
              QStringLiteral("Схемы данных по умолчанию"));
