@@ -17,6 +17,7 @@
 #include <QQmlContext>
 #include <QSettings>
 #include <QStringList>
+#include <QVariant>
 
 const char *const kOrganizationName = "Brackwater";
 const char *const kApplicationName = "Kestrix 1.0";
@@ -25,6 +26,16 @@ namespace {
 
 const char *const kDefaultVersion = "1.0";
 const char *const kDefaultReleaseDate = "15.07.2024";
+
+// The INI reader splits an unquoted value at its commas into a list, which QVariant
+// cannot turn into a string (it would become empty); the parts are put back together
+// so that a value such as "15 июля, 2024" is shown as written.
+QString iniText(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
 
 } // namespace
 
@@ -88,9 +99,9 @@ void readVersionInfo(QString &version, QString &releaseDate, const QString &file
     const QString dateKey = QStringLiteral("version/build_date");
     const QString versionKey = QStringLiteral("version/client_version");
     if (settings.contains(dateKey))
-        releaseDate = settings.value(dateKey).toString();
+        releaseDate = iniText(settings.value(dateKey));
     if (settings.contains(versionKey))
-        version = settings.value(versionKey).toString();
+        version = iniText(settings.value(versionKey));
 }
 
 StartupContext publishContext(QApplication &app, QQmlApplicationEngine &engine,

@@ -350,6 +350,11 @@ void TestStartup::versionFile_data()
                                    << "1.0" << "15.07.2024";
     QTest::newRow("values unchecked") << true << QByteArray("[version]\nclient_version=beta 7\n")
                                       << "beta 7" << "15.07.2024";
+    // An unquoted comma makes the INI reader split the value; it is still shown as text.
+    QTest::newRow("comma in values")
+        << true
+        << QByteArray("[version]\nbuild_date=15 \xd0\xb8\xd1\x8e\xd0\xbb\xd1\x8f, 2024\nclient_version=2.0, beta\n")
+        << "2.0, beta" << QStringLiteral("15 июля, 2024");
     QTest::newRow("broken section") << true << QByteArray("[version\nclient_version=2.1\n")
                                     << "1.0" << "15.07.2024";
 }
