@@ -93,6 +93,7 @@ Popup {
                     Text {
                         objectName: "releaseDateText"
                         text: appReleaseDate
+                        textFormat: Text.PlainText
                         color: "#212121"
                         font: fonts.addressRowText
                     }
@@ -104,6 +105,7 @@ Popup {
                     Text {
                         objectName: "versionText"
                         text: appVersion
+                        textFormat: Text.PlainText
                         color: "#212121"
                         font: fonts.addressRowText
                     }

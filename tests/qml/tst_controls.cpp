@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -387,6 +388,15 @@ void TestControls::appInfoPopup()
     QTRY_VERIFY(box->property("opened").toBool());
     QCOMPARE(item(box, "releaseDateText")->property("text").toString(), QStringLiteral("15.07.2024"));
     QCOMPARE(item(box, "versionText")->property("text").toString(), QStringLiteral("1.0"));
+
+    // The values are shown as written, markup included.
+    QQmlContext *root = m_engine->rootContext();
+    const QString markup = QStringLiteral("<b>2.0</b>");
+    root->setContextProperty(QStringLiteral("appVersion"), markup);
+    QQuickItem *versionText = item(box, "versionText");
+    const QFontMetricsF metrics(versionText->property("font").value<QFont>());
+    QVERIFY(qAbs(versionText->implicitWidth() - metrics.horizontalAdvance(markup)) < 1.0);
+    root->setContextProperty(QStringLiteral("appVersion"), QStringLiteral("1.0"));
 
     QQuickItem *manualButton = item(box, "userManualButton");
     QCOMPARE(manualButton->property("text").toString(), QStringLiteral("Открыть руководство к пользованию"));
