@@ -58,6 +58,10 @@ Rectangle {
         }
     }
 
+    function escapeMarkup(text) {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+
     function downloadSchemas() {
         xsdDirFileChooserModel.downloadSchemas()
     }
@@ -250,7 +254,8 @@ Rectangle {
                     objectName: "textEditTitleBar"
                     anchors.top: parent.top
                     width: parent.width
-                    title: xmlComponent.fileBaseName
+                    // The title row renders markup, and a file may be named "<b>.xml".
+                    title: mainView.escapeMarkup(xmlComponent.fileBaseName)
                 }
 
                 NumberedTextEdit {

@@ -286,6 +286,22 @@ void TstE2eCheck::showDocumentFromList()
     QVERIFY(m_xml->mainTextEdit());
     QTRY_VERIFY(m_xml->mainTextEdit()->textDocument()->toPlainText().contains(QStringLiteral("<step>два</step>")));
 
+    // A file name that looks like markup is shown as written, not as bold text.
+    {
+        QTemporaryDir oddDir;
+        const QString oddPath = oddDir.filePath(QStringLiteral("<b>жирный &amp; <i>.xml"));
+        QFile odd(oddPath);
+        QVERIFY(odd.open(QIODevice::WriteOnly));
+        odd.write("<dmodule/>\n");
+        odd.close();
+        m_xml->setXml(oddPath);
+        QQuickItem *title = m_h.item(QStringLiteral("paneTitle"), m_h.object(QStringLiteral("textEditTitleBar")));
+        QVERIFY(m_xml->fileBaseName().contains(QStringLiteral("<b>")));
+        QTRY_COMPARE(title->property("text").toString(), m_xml->fileBaseName().toHtmlEscaped());
+        m_xml->setXml(m_docs.path(QStringLiteral("b.xml")));
+        QTRY_COMPARE(m_xml->fileName(), QDir::toNativeSeparators(m_docs.path(QStringLiteral("b.xml"))));
+    }
+
     // The double arrow gives the schema part three quarters and back.
     QQuickItem *switchButton = m_h.item(QStringLiteral("switchProportionButton"));
     QCOMPARE(switchButton->rotation(), 0.0);
