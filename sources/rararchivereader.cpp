@@ -3,7 +3,6 @@
 #include "archiveexception.h"
 #include "rarblockchaincheck.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -99,6 +98,17 @@ QString entryName(struct archive_entry *entry)
     return QString();
 }
 
+// Moves to the next entry's header; false at the end of the archive.
+bool nextEntry(struct archive *a, struct archive_entry **entry)
+{
+    const int r = archive_read_next_header(a, entry);
+    if (r == ARCHIVE_EOF)
+        return false;
+    if (r != ARCHIVE_OK)
+        fail(a, QStringLiteral("Cannot read an entry header"));
+    return true;
+}
+
 bool isLink(struct archive_entry *entry)
 {
     return archive_entry_filetype(entry) == AE_IFLNK || archive_entry_hardlink(entry) != nullptr
@@ -174,12 +184,7 @@ void RarArchiveReader::test()
     const Utf8CharacterScope utf8;
     ReadHandle a(openPass());
     struct archive_entry *entry = nullptr;
-    for (;;) {
-        const int r = archive_read_next_header(a.get(), &entry);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK)
-            fail(a.get(), QStringLiteral("Cannot read an entry header"));
+    while (nextEntry(a.get(), &entry)) {
         const QString name = entryName(entry);
         if (archive_entry_is_encrypted(entry))
             throw ArchiveException(
@@ -244,13 +249,7 @@ void RarArchiveReader::extractTo(const QString &folder)
                                                    | ARCHIVE_EXTRACT_SECURE_SYMLINKS);
 
     struct archive_entry *entry = nullptr;
-    for (;;) {
-        const int r = archive_read_next_header(a.get(), &entry);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK)
-            fail(a.get(), QStringLiteral("Cannot read an entry header"));
-
+    while (nextEntry(a.get(), &entry)) {
         const QString name = entryName(entry);
         const QString relative = safeRelativePath(name);
         const auto type = archive_entry_filetype(entry);
