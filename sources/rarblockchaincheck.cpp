@@ -219,7 +219,6 @@ void RarBlockChainCheck::verifyRar5(const QString &archivePath)
         file.broken(QStringLiteral("no RAR5 signature"));
 
     qint64 pos = kRar5SignatureSize;
-    bool first = true;
     for (;;) {
         if (pos >= file.size())
             file.broken(QStringLiteral("end-of-archive block missing"));
@@ -260,16 +259,10 @@ void RarBlockChainCheck::verifyRar5(const QString &archivePath)
         if (dataSize > quint64(file.size() - blockEnd))
             file.broken(QStringLiteral("data area cut off"));
 
-        if (first) {
-            if (type == Rar5Encryption)
-                file.broken(QStringLiteral("headers are encrypted and no password is given"));
-            if (type != Rar5Main)
-                file.broken(QStringLiteral("main archive header missing"));
-            first = false;
-        }
-
         if (type == Rar5Encryption)
             file.broken(QStringLiteral("headers are encrypted and no password is given"));
+        if (pos == kRar5SignatureSize && type != Rar5Main)
+            file.broken(QStringLiteral("main archive header missing"));
         if (type == Rar5End) {
             if (cursor.vint() & Rar5EndMoreVolumes)
                 file.broken(QStringLiteral("volume of a multi-volume archive"));
@@ -332,7 +325,6 @@ void RarBlockChainCheck::verifyRar(const QString &archivePath)
         file.broken(QStringLiteral("no RAR signature"));
 
     qint64 pos = kRarSignatureSize;
-    bool first = true;
     for (;;) {
         if (pos >= file.size())
             file.broken(QStringLiteral("end-of-archive block missing"));
@@ -348,11 +340,8 @@ void RarBlockChainCheck::verifyRar(const QString &archivePath)
             file.broken(QStringLiteral("header cut off"));
         const QByteArray header = file.read(pos, headerSize);
 
-        if (first) {
-            if (type != RarMain)
-                file.broken(QStringLiteral("main archive header missing"));
-            first = false;
-        }
+        if (pos == kRarSignatureSize && type != RarMain)
+            file.broken(QStringLiteral("main archive header missing"));
 
         quint64 dataSize = 0;
         if (type == RarFile || type == RarService) {
