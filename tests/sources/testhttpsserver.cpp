@@ -93,14 +93,6 @@ void TestHttpsServer::addStall(const QString &path, const QByteArray &sent, int 
     m_answers.insert(path, answer);
 }
 
-int TestHttpsServer::stalledCount() const
-{
-    int count = 0;
-    for (const auto &socket : m_stalled)
-        count += socket ? 1 : 0;
-    return count;
-}
-
 void TestHttpsServer::incomingConnection(qintptr handle)
 {
     auto *socket = new QSslSocket(this);
@@ -133,7 +125,6 @@ void TestHttpsServer::onReadyRead(QSslSocket *socket)
     const QList<QByteArray> parts = requestLine.split(' ');
     const QString path = parts.size() >= 2 ? QString::fromUtf8(parts.at(1)) : QString();
     m_paths.append(path);
-    emit requestReceived(path);
 
     Answer answer = m_answers.value(QUrl::fromPercentEncoding(path.toUtf8()));
     if (answer.head.isEmpty()) {
@@ -142,7 +133,6 @@ void TestHttpsServer::onReadyRead(QSslSocket *socket)
     }
     if (answer.stall) {
         socket->write(answer.head + answer.body);
-        m_stalled.append(socket);
         return;
     }
     socket->write(answer.head + "Content-Length: " + QByteArray::number(answer.body.size())

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -39,10 +38,6 @@ public:
     void addStall(const QString &path, const QByteArray &sent, int announced);
 
     QStringList requestPaths() const { return m_paths; }
-    int stalledCount() const;
-
-signals:
-    void requestReceived(const QString &path);
 
 protected:
     void incomingConnection(qintptr handle) override;
@@ -62,7 +57,6 @@ private:
     QSslKey m_key;
     QHash<QString, Answer> m_answers;
     QHash<QSslSocket *, QByteArray> m_buffers;
-    QList<QPointer<QSslSocket>> m_stalled;
     QStringList m_paths;
 };
 
