@@ -4,7 +4,6 @@
 #include "filechoosermodel.h"
 
 #include <QObject>
-#include <QRegularExpression>
 #include <QStringList>
 
 // Records the file-list model's signals in the order they come, each as
@@ -26,8 +25,6 @@ public:
         connect(model, &FileChooserModel::displayPathChanged, this,
                 [this](const QString &v) { seen << QStringLiteral("displayPathChanged:") + v; });
     }
-
-    QStringList errors() const { return seen.filter(QRegularExpression(QStringLiteral("^error:"))); }
 
     QStringList seen;
 };
