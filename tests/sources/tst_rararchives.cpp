@@ -443,9 +443,7 @@ void TestRarArchives::refusedArchives()
 
 void TestRarArchives::linksAreNotExtracted_data()
 {
-    QTest::addColumn<Format>("format");
-    QTest::newRow("RAR5") << Format::Rar5;
-    QTest::newRow("RAR4") << Format::Rar4;
+    unpacksAndListsSchemas_data();
 }
 
 void TestRarArchives::linksAreNotExtracted()
