@@ -5,8 +5,6 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLMsgLoader.hpp>
-#include <xercesc/util/XMLString.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 #include <memory>
 
@@ -14,16 +12,6 @@ namespace {
 
 // Same size as the buffers the library fills its own messages into.
 constexpr XMLSize_t kMessageCapacity = 1023;
-
-bool isKnownDomain(const XMLCh *domain)
-{
-    using xercesc::XMLString;
-    using xercesc::XMLUni;
-    return domain
-        && (XMLString::equals(domain, XMLUni::fgXMLErrDomain) || XMLString::equals(domain, XMLUni::fgExceptDomain)
-            || XMLString::equals(domain, XMLUni::fgValidityDomain)
-            || XMLString::equals(domain, XMLUni::fgXMLDOMMsgDomain));
-}
 
 QString fromUnits(const XMLCh *units)
 {
@@ -81,7 +69,7 @@ const MessageTranslator::Template *MessageTranslator::templateFor(const XMLCh *d
 QString MessageTranslator::translate(const XMLCh *domain, unsigned int code, const XMLCh *englishText)
 {
     const QString english = englishText ? fromUnits(englishText) : QString();
-    if (!isKnownDomain(domain))
+    if (!RussianMessageLoader::hasDomain(domain))
         return english;
 
     const Template *entry = templateFor(domain, code);

@@ -39,9 +39,14 @@ Table tableFor(const XMLCh *domain)
 
 } // namespace
 
+bool RussianMessageLoader::hasDomain(const XMLCh *msgDomain)
+{
+    return tableFor(msgDomain).rows != nullptr;
+}
+
 RussianMessageLoader::RussianMessageLoader(const XMLCh *msgDomain)
 {
-    if (!tableFor(msgDomain).rows)
+    if (!hasDomain(msgDomain))
         xercesc::XMLPlatformUtils::panic(xercesc::PanicHandler::Panic_UnknownMsgDomain);
     m_msgDomain = xercesc::XMLString::replicate(msgDomain, xercesc::XMLPlatformUtils::fgMemoryManager);
 }

@@ -14,6 +14,9 @@ public:
     explicit RussianMessageLoader(const XMLCh *msgDomain);
     ~RussianMessageLoader() override;
 
+    // True for the four domains the catalogue holds, the only ones a loader accepts.
+    static bool hasDomain(const XMLCh *msgDomain);
+
     bool loadMsg(const XMLMsgId msgToLoad, XMLCh *const toFill, const XMLSize_t maxChars) override;
 
     bool loadMsg(const XMLMsgId msgToLoad, XMLCh *const toFill, const XMLSize_t maxChars,
