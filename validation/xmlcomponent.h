@@ -9,9 +9,6 @@
 #include <QQuickTextDocument>
 #include <QString>
 #include <QStringList>
-#include <QTextBlock>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QThread>
 #include <QVector>
 
