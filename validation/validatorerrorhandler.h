@@ -25,7 +25,6 @@ public:
     void setCurrentFile(const XmlString &file) { m_currentFile = file; }
     // The validator adds records for problems that the rules above leave out.
     void setRecords(const QVector<ValidationError> &records) { m_errors = records; }
-    const XmlString &currentFile() const { return m_currentFile; }
     const QVector<ValidationError> &errors() const { return m_errors; }
 
 private:
