@@ -1,4 +1,5 @@
 #include "maindocumentview.h"
+#include "testfiles.h"
 #include "xmlsyntaxhighlighter.h"
 
 #include <QTemporaryDir>
@@ -72,22 +73,12 @@ private slots:
     void newDocumentReplacesHighlighter();
 
 private:
-    QString writeFile(const QString &name, const QByteArray &bytes);
     QTemporaryDir m_dir;
 };
 
 void TestMainDocumentView::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-}
-
-QString TestMainDocumentView::writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
 }
 
 void TestMainDocumentView::localeFallbackIsUtf8()
@@ -150,7 +141,7 @@ void TestMainDocumentView::decoding()
     QFETCH(QString, encoding);
     QFETCH(QString, text);
 
-    const QString path = writeFile(QStringLiteral("decoding.xml"), bytes);
+    const QString path = writeTestFile(m_dir, QStringLiteral("decoding.xml"), bytes);
     QVERIFY(!path.isEmpty());
     QCOMPARE(MainDocumentView::documentEncoding(path), encoding);
     QString read;
@@ -164,24 +155,24 @@ void TestMainDocumentView::loadFillsTheDocument()
     MainDocumentView view;
     view.setDocument(&document);
 
-    const QString crOnly = writeFile(QStringLiteral("cr.xml"), "<a>\r<b/>\r</a>");
+    const QString crOnly = writeTestFile(m_dir, QStringLiteral("cr.xml"), "<a>\r<b/>\r</a>");
     QString message;
     QVERIFY(view.load(crOnly, &message));
     QCOMPARE(document.blockCount(), 3);
     QCOMPARE(document.findBlockByLineNumber(1).text(), QStringLiteral("<b/>"));
 
-    const QString crlf = writeFile(QStringLiteral("crlf.xml"), "<a>\r\n<b/>\r\n</a>");
+    const QString crlf = writeTestFile(m_dir, QStringLiteral("crlf.xml"), "<a>\r\n<b/>\r\n</a>");
     QVERIFY(view.load(crlf, &message));
     QCOMPARE(document.blockCount(), 3);
     QCOMPARE(document.toPlainText(), QStringLiteral("<a>\n<b/>\n</a>"));
 
-    const QString cp1251 = writeFile(QStringLiteral("cp1251.xml"),
+    const QString cp1251 = writeTestFile(m_dir, QStringLiteral("cp1251.xml"),
         windows1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>%1</a>").arg(Cyrillic)));
     QVERIFY(view.load(cp1251, &message));
     QCOMPARE(document.findBlockByLineNumber(1).text(), QStringLiteral("<a>%1</a>").arg(Cyrillic));
     QVERIFY(message.isEmpty());
 
-    const QString empty = writeFile(QStringLiteral("empty.xml"), QByteArray());
+    const QString empty = writeTestFile(m_dir, QStringLiteral("empty.xml"), QByteArray());
     QVERIFY(view.load(empty, &message));
     QVERIFY(document.isEmpty());
 }
@@ -192,7 +183,7 @@ void TestMainDocumentView::missingFileKeepsText()
     MainDocumentView view;
     view.setDocument(&document);
     QString message;
-    QVERIFY(view.load(writeFile(QStringLiteral("shown.xml"), "<shown/>"), &message));
+    QVERIFY(view.load(writeTestFile(m_dir, QStringLiteral("shown.xml"), "<shown/>"), &message));
 
     const QString missing = m_dir.filePath(QStringLiteral("missing.xml"));
     QVERIFY(!view.load(missing, &message));
@@ -287,7 +278,7 @@ void TestMainDocumentView::reloadAfterShading()
     QTextDocument document;
     MainDocumentView view;
     view.setDocument(&document);
-    const QString path = writeFile(QStringLiteral("reload.xml"), twentyLines().toUtf8());
+    const QString path = writeTestFile(m_dir, QStringLiteral("reload.xml"), twentyLines().toUtf8());
     QString message;
     QVERIFY(view.load(path, &message));
     view.focusLine(6);
@@ -317,7 +308,7 @@ void TestMainDocumentView::withoutDocument()
 {
     MainDocumentView view;
     QString message;
-    QVERIFY(!view.load(writeFile(QStringLiteral("nodoc.xml"), "<a/>"), &message));
+    QVERIFY(!view.load(writeTestFile(m_dir, QStringLiteral("nodoc.xml"), "<a/>"), &message));
     QCOMPARE(view.focusLine(3), 0);
     QCOMPARE(view.positionForLine(1), 0);
     view.clearHighlight();

@@ -2,6 +2,7 @@
 // the shared real-data folder (never copied into the repository).
 #include "diduvozurevivezuri.h"
 #include "schemalookup.h"
+#include "testfiles.h"
 #include "xmlstring.h"
 
 #include <QDir>
@@ -104,11 +105,8 @@ private slots:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString copy = dir.filePath(QStringLiteral("renamed.XML"));
-        QFile out(copy);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
-        out.close();
+        const QString copy = writeTestFile(dir, QStringLiteral("renamed.XML"), content);
+        QVERIFY(!copy.isEmpty());
 
         const QString name = schemaNameOfFile(copy);
         QVERIFY(m_index.contains(name));

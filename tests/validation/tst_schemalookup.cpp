@@ -1,6 +1,6 @@
 #include "schemalookup.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,11 +98,8 @@ private slots:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("document.xml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        const QString path = writeTestFile(dir, QStringLiteral("document.xml"), content);
+        QVERIFY(!path.isEmpty());
 
         QCOMPARE(::readSchemaLocation(path), location);
         QCOMPARE(::schemaNameOfFile(path), name);

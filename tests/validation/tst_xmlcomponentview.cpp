@@ -1,4 +1,5 @@
 #include "filedialogs.h"
+#include "testfiles.h"
 #include "workbookreadback.h"
 #include "xmlcomponent.h"
 
@@ -76,7 +77,6 @@ private slots:
 private:
     QQuickTextDocument *createTextArea();
     void runCheck(XmlComponent &component, QVector<FileValidationReport> *reports = nullptr);
-    QString writeFile(const QString &name, const QByteArray &bytes);
 
     QQmlEngine *m_engine = nullptr;
     std::unique_ptr<QObject> m_textArea;
@@ -119,15 +119,6 @@ QQuickTextDocument *TestXmlComponentView::createTextArea()
         return nullptr;
     }
     return m_textArea->property("textDocument").value<QQuickTextDocument *>();
-}
-
-QString TestXmlComponentView::writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
 }
 
 void TestXmlComponentView::runCheck(XmlComponent &component, QVector<FileValidationReport> *reports)
@@ -221,7 +212,7 @@ void TestXmlComponentView::focusLineAndPositions()
     QStringList lines;
     for (int i = 1; i <= 20; ++i)
         lines << QStringLiteral("<line n=\"%1\"/>").arg(i);
-    const QString path = writeFile(QStringLiteral("twenty.xml"), lines.join('\n').toUtf8());
+    const QString path = writeTestFile(m_dir, QStringLiteral("twenty.xml"), lines.join('\n').toUtf8());
     QVERIFY(!path.isEmpty());
 
     XmlComponent component(SchemaDir);
