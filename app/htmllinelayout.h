@@ -30,8 +30,6 @@ public:
     bool atEnd() const;
     // The next row's text; the first call gives row 0.
     QString nextRow();
-    // Number of rows handed out so far.
-    int rowsTaken() const { return m_rowsTaken; }
 
     // Writes the rows of html into rows, only where rows has an entry of that
     // number; HTML lines beyond the last row are dropped.
