@@ -66,16 +66,10 @@ ThreadedHighlighter::Outcome ThreadedHighlighter::writeRows(const QString &text)
         if (!self)
             return Outcome::Destroyed;
 
-        if (m_abortRequested) {
-            m_abortRequested = false;
-            m_runActive = false;
-            return Outcome::Stopped;
-        }
-
-        // Once the model has been reset or holds another text, nothing of this
-        // text may reach its rows, nor any notice about them.
+        // An abort stops the run; so does a model that has been reset or holds
+        // another text: nothing of this text may reach its rows, nor any notice.
         auto *model = qobject_cast<FileTextModel *>(parent());
-        if (!model || !model->holdsText(text)) {
+        if (m_abortRequested || !model || !model->holdsText(text)) {
             m_abortRequested = false;
             m_runActive = false;
             return Outcome::Stopped;
