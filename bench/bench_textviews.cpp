@@ -16,13 +16,12 @@
 #include "htmllinelayout.h"
 #include "linenumbers.h"
 #include "maindocumentview.h"
+#include "startup.h"
 #include "threadedhighlighter.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -139,11 +138,8 @@ int main(int argc, char **argv)
 {
     qmlRegisterType<LineNumbers>("razIridedeza", 1, 0, "LineNumbers");
     QGuiApplication app(argc, argv);
-    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
-    QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
+    loadApplicationFonts();
+    QGuiApplication::setFont(applicationFont());
     qmlRegisterType<FileTextModel>("Kestrix.Models", 1, 0, "FileTextModel");
 
     QTemporaryDir dir;
