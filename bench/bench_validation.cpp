@@ -91,27 +91,47 @@ bool copyFolder(const QString &from, const QString &to, const QString &filter, i
     return true;
 }
 
-// The longest gap between the ticks of a 1 ms timer on an idle GUI thread: what the
-// machine itself (other processes, the scheduler) costs, for comparison.
+// A fine-grained timer on the GUI thread: the largest gap between two of its ticks
+// is the longest time the thread did not turn its event loop.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_maxGapNs = std::max(m_maxGapNs, now - m_lastTick);
+            m_lastTick = now;
+        });
+    }
+
+    void start()
+    {
+        m_clock.start();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    double maxGapMs() const { return double(m_maxGapNs) / 1e6; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_maxGapNs = 0;
+    QTimer m_timer;
+};
+
+// The longest gap of the probe on an idle GUI thread: what the machine itself (other
+// processes, the scheduler) costs, for comparison.
 double idleStallMs(int durationMs)
 {
-    QElapsedTimer tick;
-    qint64 lastTick = 0;
-    qint64 maxGapNs = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = tick.nsecsElapsed();
-        maxGapNs = std::max(maxGapNs, now - lastTick);
-        lastTick = now;
-    });
+    StallProbe probe;
     QEventLoop loop;
     QTimer::singleShot(durationMs, &loop, &QEventLoop::quit);
-    tick.start();
     probe.start();
     loop.exec();
-    return double(maxGapNs) / 1e6;
+    return probe.maxGapMs();
 }
 
 struct ControllerFigures
@@ -149,19 +169,8 @@ ControllerFigures runController(const QString &schemaDir, const QStringList &doc
             rssProbe = std::thread([&rssAt100] { rssAt100 = residentMb(); });
     });
 
-    // A fine-grained timer on the GUI thread: the largest gap between two ticks is
-    // the longest time the interface would not have reacted.
-    QElapsedTimer tick;
-    qint64 lastTick = 0;
-    qint64 maxGapNs = 0;
-    QTimer stallProbe;
-    stallProbe.setTimerType(Qt::PreciseTimer);
-    stallProbe.setInterval(1);
-    QObject::connect(&stallProbe, &QTimer::timeout, [&] {
-        const qint64 now = tick.nsecsElapsed();
-        maxGapNs = std::max(maxGapNs, now - lastTick);
-        lastTick = now;
-    });
+    // The longest time the interface would not have reacted.
+    StallProbe stallProbe;
 
     QEventLoop loop;
     QObject::connect(&component, &XmlComponent::validationComplete, &loop, &QEventLoop::quit);
@@ -172,7 +181,6 @@ ControllerFigures runController(const QString &schemaDir, const QStringList &doc
 
     QElapsedTimer elapsed;
     elapsed.start();
-    tick.start();
     stallProbe.start();
     // The interface's sequence for one check.
     component.reset();
@@ -186,7 +194,7 @@ ControllerFigures runController(const QString &schemaDir, const QStringList &doc
     const double rssAtEnd = residentMb();
 
     figures.docsPerSecond = documents.size() / (double(ns) / 1e9);
-    figures.maxStallMs = double(maxGapNs) / 1e6;
+    figures.maxStallMs = stallProbe.maxGapMs();
     figures.rssGrowthMb = rssAtEnd - rssAt100;
     figures.maxHandOverMs = double(maxHandOverNs) / 1e6;
     return figures;
