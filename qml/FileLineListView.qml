@@ -25,15 +25,6 @@ Rectangle {
         listView.currentIndex = -1
     }
 
-    function digitCount(num) {
-        var count = 1
-        while (num >= 10) {
-            count++
-            num /= 10
-        }
-        return count
-    }
-
     ListView {
         id: listView
 
@@ -67,7 +58,7 @@ Rectangle {
                 anchors.top: parent.top
                 anchors.left: parent.left
                 height: 28
-                width: listView.count < 1000 ? 3 * 10 : root.digitCount(listView.count) * 10 + 5 + 36
+                width: listView.count < 1000 ? 3 * 10 : String(listView.count).length * 10 + 5 + 36
                 color: delegateItem.isCurrentItem ? "#ef5350" : "transparent"
 
                 Image {
