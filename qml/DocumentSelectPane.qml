@@ -40,17 +40,13 @@ Rectangle {
             anchors.fill: parent
 
             ShapePath {
-                readonly property real r: dropZone.cornerRadius
-                readonly property real w: dropZone.width
-                readonly property real h: dropZone.height
-
                 strokeWidth: 1
                 strokeColor: theme.buttonFilledColor
                 strokeStyle: ShapePath.DashLine
                 dashPattern: [4, 4]
                 fillColor: "transparent"
 
-                startX: r
+                startX: dropZone.cornerRadius
                 startY: 0
                 PathLine { x: dropZone.width - dropZone.cornerRadius; y: 0 }
                 PathArc {
