@@ -42,20 +42,21 @@ Rectangle {
         }
     }
 
+    // A new schema set is in use: its file list, the notice and the title naming its source.
+    function showSchemaSet(title) {
+        schemasStack.currentIndex = 1
+        schemasLoadedSnackbar.open()
+        schemaTitle = title
+    }
+
     function loadDefaultSchemas() {
-        if (xsdDirFileChooserModel.cdToDefaultSchemaLocation()) {
-            schemasStack.currentIndex = 1
-            schemasLoadedSnackbar.open()
-            schemaTitle = "Схемы данных по умолчанию"
-        }
+        if (xsdDirFileChooserModel.cdToDefaultSchemaLocation())
+            showSchemaSet("Схемы данных по умолчанию")
     }
 
     function chooseLocalSchemas() {
-        if (xsdDirFileChooserModel.showArchiveChooser("xsd")) {
-            schemasStack.currentIndex = 1
-            schemasLoadedSnackbar.open()
-            schemaTitle = "Пользовательские схемы данных"
-        }
+        if (xsdDirFileChooserModel.showArchiveChooser("xsd"))
+            showSchemaSet("Пользовательские схемы данных")
     }
 
     function escapeMarkup(text) {
@@ -125,11 +126,8 @@ Rectangle {
         target: xsdDirFileChooserModel
         enabled: false
         function onDownloadComplete(success) {
-            if (success) {
-                schemasStack.currentIndex = 1
-                schemasLoadedSnackbar.open()
-                mainView.schemaTitle = "Схемы данных с веб-ресурса РСТ"
-            }
+            if (success)
+                mainView.showSchemaSet("Схемы данных с веб-ресурса РСТ")
             networkDownloadProgressPopup.close()
         }
     }
