@@ -11,7 +11,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
-#include <QTextStream>
+#include <QUrl>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -260,6 +260,25 @@ QObject *E2eHarness::context(const char *name) const
     if (!m_engine)
         return nullptr;
     return m_engine->rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject *>();
+}
+
+bool E2eHarness::useSchemaDir(const QString &dir)
+{
+    QObject *schemas = context("xsdDirFileChooserModel");
+    bool ok = false;
+    return schemas
+        && QMetaObject::invokeMethod(schemas, "cd", Q_RETURN_ARG(bool, ok), Q_ARG(QString, dir),
+                                     Q_ARG(QString, QStringLiteral("xsd")))
+        && ok;
+}
+
+bool E2eHarness::dropFiles(const QStringList &paths)
+{
+    QStringList urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path).toString();
+    QObject *pane = object(QStringLiteral("documentSelectPane"));
+    return pane && QMetaObject::invokeMethod(pane, "dropEvent", Q_ARG(QVariant, QVariant(urls)));
 }
 
 void E2eHarness::collect(QObject *root, QList<QObject *> &out) const

@@ -86,6 +86,11 @@ public:
     QObject *rootObject() const;
     QObject *context(const char *name) const;
 
+    // Makes dir the schema set, as the schema list's change of folder does.
+    bool useSchemaDir(const QString &dir);
+    // Hands the files to the drop zone as a drop of their local URLs would.
+    bool dropFiles(const QStringList &paths);
+
     // Any object below the window (items, popups, their contents) with this objectName.
     // With a scope, only objects below it are searched.
     QObject *object(const QString &objectName, QObject *scope = nullptr) const;

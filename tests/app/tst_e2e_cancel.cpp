@@ -21,21 +21,6 @@ const int kDocumentCount = 40;
 const QString kCheckMessage = QStringLiteral("Идет проверка на соответствие\nстандартизированным схемам");
 const char *const kCloseMidCheck = "--close-mid-check";
 
-// Points the schema set at the test's folder and hands the documents over as a drop would.
-bool prepareDocuments(E2eHarness &h, E2eDocuments &docs, const QStringList &paths)
-{
-    bool ok = false;
-    QMetaObject::invokeMethod(h.context("xsdDirFileChooserModel"), "cd", Q_RETURN_ARG(bool, ok),
-                              Q_ARG(QString, docs.schemaDir()), Q_ARG(QString, QStringLiteral("xsd")));
-    if (!ok)
-        return false;
-    QStringList urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path).toString();
-    QObject *pane = h.object(QStringLiteral("documentSelectPane"));
-    return pane && QMetaObject::invokeMethod(pane, "dropEvent", Q_ARG(QVariant, QVariant(urls)));
-}
-
 // The child process: starts a check of many documents and closes the window through
 // its close button as soon as the first result is in. Returns the event loop's code.
 int closeMidCheck(int argc, char *argv[])
@@ -50,7 +35,7 @@ int closeMidCheck(int argc, char *argv[])
         if (!docs.isValid() || !h.start())
             return 101;
         const QStringList paths = docs.writeManyDocuments(kDocumentCount);
-        if (paths.isEmpty() || !prepareDocuments(h, docs, paths))
+        if (paths.isEmpty() || !h.useSchemaDir(docs.schemaDir()) || !h.dropFiles(paths))
             return 102;
         for (int i = 0; i < 100 && !h.visibleItemWithText(QStringLiteral("Проверить")); ++i)
             h.settle(50);
@@ -117,7 +102,8 @@ void TstE2eCancel::initTestCase()
     QVERIFY(m_xml && m_results);
     m_paths = m_docs.writeManyDocuments(kDocumentCount);
     QCOMPARE(m_paths.size(), kDocumentCount);
-    QVERIFY(prepareDocuments(m_h, m_docs, m_paths));
+    QVERIFY(m_h.useSchemaDir(m_docs.schemaDir()));
+    QVERIFY(m_h.dropFiles(m_paths));
     QTRY_COMPARE(leftPage(), 1);
 }
 

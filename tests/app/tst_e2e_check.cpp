@@ -166,10 +166,7 @@ void TstE2eCheck::initTestCase()
     QVERIFY(m_h.object(QStringLiteral("mainView")));
 
     // The documents name their schema; the set of the test stands in for the shipped one.
-    bool ok = false;
-    QVERIFY(QMetaObject::invokeMethod(m_xsdFiles, "cd", Q_RETURN_ARG(bool, ok),
-                                      Q_ARG(QString, m_docs.schemaDir()), Q_ARG(QString, QStringLiteral("xsd"))));
-    QVERIFY(ok);
+    QVERIFY(m_h.useSchemaDir(m_docs.schemaDir()));
     QCOMPARE(m_xml->property("schemaDir").toString(), m_docs.schemaDir());
 
     connect(m_xml, &XmlComponent::validationProgressChanged, this, [this](double value) {

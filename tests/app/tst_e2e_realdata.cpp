@@ -67,17 +67,13 @@ void TstE2eRealData::checkPublishedModules()
     QVERIFY(h.start());
     auto *xml = qobject_cast<XmlComponent *>(h.context("xmlComponent"));
     QObject *results = h.context("validationErrorModel");
-    bool ok = false;
-    QVERIFY(QMetaObject::invokeMethod(h.context("xsdDirFileChooserModel"), "cd", Q_RETURN_ARG(bool, ok),
-                                      Q_ARG(QString, kSchemas), Q_ARG(QString, QStringLiteral("xsd"))));
-    QVERIFY(ok);
+    QVERIFY(h.useSchemaDir(kSchemas));
 
-    QStringList urls;
+    QStringList paths;
     for (const QString &name : conforming)
-        urls << QUrl::fromLocalFile(folder.filePath(name + QStringLiteral(".xml"))).toString();
-    urls << QUrl::fromLocalFile(folder.filePath(spoiltName)).toString();
-    QVERIFY(QMetaObject::invokeMethod(h.object(QStringLiteral("documentSelectPane")), "dropEvent",
-                                      Q_ARG(QVariant, QVariant(urls))));
+        paths << folder.filePath(name + QStringLiteral(".xml"));
+    paths << folder.filePath(spoiltName);
+    QVERIFY(h.dropFiles(paths));
     QTRY_VERIFY(h.visibleItemWithText(QStringLiteral("Проверить")));
     QVERIFY(h.click(h.visibleItemWithText(QStringLiteral("Проверить"))));
     QTRY_VERIFY_WITH_TIMEOUT(xml->hasResults(), 120000);

@@ -38,17 +38,10 @@ void TstE2eScreenshot::resultsOnShow()
     auto *xml = qobject_cast<XmlComponent *>(h.context("xmlComponent"));
     QVERIFY(xml);
 
-    bool ok = false;
-    QVERIFY(QMetaObject::invokeMethod(h.context("xsdDirFileChooserModel"), "cd", Q_RETURN_ARG(bool, ok),
-                                      Q_ARG(QString, docs.schemaDir()), Q_ARG(QString, QStringLiteral("xsd"))));
-    QVERIFY(ok);
+    QVERIFY(h.useSchemaDir(docs.schemaDir()));
     const QStringList paths = docs.writeShowcase();
     QCOMPARE(paths.size(), 5);
-    QStringList urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path).toString();
-    QVERIFY(QMetaObject::invokeMethod(h.object(QStringLiteral("documentSelectPane")), "dropEvent",
-                                      Q_ARG(QVariant, QVariant(urls))));
+    QVERIFY(h.dropFiles(paths));
 
     QTRY_VERIFY(h.visibleItemWithText(QStringLiteral("Проверить")));
     QVERIFY(h.click(h.visibleItemWithText(QStringLiteral("Проверить"))));
