@@ -132,6 +132,8 @@ private slots:
     void namesShownAsPlainText();
 
 private:
+    // Creates the window of a harness document; null, with the reason logged, when it cannot.
+    QQuickWindow *createWindow(const QString &qml);
     QQuickItem *load(const char *component);
     // The delegate parts named `name`, ordered from the top.
     QList<QQuickItem *> delegateParts(const QString &name);
@@ -158,18 +160,21 @@ void TestTextViews::cleanup()
     m_view = nullptr;
 }
 
-QQuickItem *TestTextViews::load(const char *component)
+QQuickWindow *TestTextViews::createWindow(const QString &qml)
 {
     m_engine.reset(new QQmlEngine);
     QQmlComponent harness(m_engine.get());
-    harness.setData(QString::fromLatin1(kHarness).arg(QLatin1String(component)).toUtf8(),
-                    QUrl(QStringLiteral("qrc:/tst_harness.qml")));
+    harness.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/tst_harness.qml")));
     m_window.reset(qobject_cast<QQuickWindow *>(harness.create()));
-    if (!m_window) {
+    if (!m_window)
         qWarning() << harness.errorString();
-        return nullptr;
-    }
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    return m_window.get();
+}
+
+QQuickItem *TestTextViews::load(const char *component)
+{
+    if (!createWindow(QString::fromLatin1(kHarness).arg(QLatin1String(component)))
+        || !QTest::qWaitForWindowExposed(m_window.get()))
         return nullptr;
     m_view = m_window->findChild<QQuickItem *>(QStringLiteral("view"));
     return m_view;
@@ -398,12 +403,7 @@ void TestTextViews::namesShownAsPlainText()
 
     // A legal file name on Linux that reads as markup.
     const QString name = QStringLiteral("/tmp/<b>схема</b>.xml");
-    m_engine.reset(new QQmlEngine);
-    QQmlComponent harness(m_engine.get());
-    harness.setData(QString::fromLatin1(kNamesHarness).arg(component, name).toUtf8(),
-                    QUrl(QStringLiteral("qrc:/tst_names.qml")));
-    m_window.reset(qobject_cast<QQuickWindow *>(harness.create()));
-    QVERIFY2(m_window, qPrintable(harness.errorString()));
+    QVERIFY(createWindow(QString::fromLatin1(kNamesHarness).arg(component, name)));
     QObject *view = m_window->findChild<QObject *>(QStringLiteral("view"));
     QVERIFY(view);
     QQuickItem *root = qobject_cast<QQuickItem *>(view);
