@@ -2,10 +2,10 @@
 
 #include "htmllinelayout.h"
 #include "threadedhighlighter.h"
+#include "xmltextfile.h"
 
 #include <QFile>
 #include <QTextStream>
-#include <QXmlStreamReader>
 
 FileTextModel::FileTextModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -80,20 +80,7 @@ void FileTextModel::clearRows()
 
 QString FileTextModel::fileEncoding(const QString &path)
 {
-    QFile file(path);
-    return documentEncoding(&file);
-}
-
-QString FileTextModel::documentEncoding(QIODevice *device)
-{
-    if (!device->isOpen() && !device->open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QXmlStreamReader reader(device);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartDocument)
-            return reader.documentEncoding().toString();
-    }
-    return QString();
+    return declaredXmlEncoding(path);
 }
 
 bool FileTextModel::load(const QString &path)
@@ -113,14 +100,7 @@ bool FileTextModel::load(const QString &path)
     if (!encoding.isEmpty() && encoding != QLatin1String("UTF-8"))
         stream.setCodec(encoding.toLatin1().constData());
 
-    QString text = stream.readLine();
-    if (stream.atEnd() && text.contains(QLatin1Char('\r'))) {
-        // Lines that end in carriage returns alone.
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    } else {
-        stream.seek(0);
-        text = stream.readAll();
-    }
+    const QString text = readXmlText(stream);
     file.close();
 
     if (text.isEmpty())

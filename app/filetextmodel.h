@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QThread>
 
-class QIODevice;
 
 // The rows of a text file for the schema text view: one row per line, first the
 // HTML-escaped plain line, then the line's coloured HTML. Texts of fewer than
@@ -35,10 +34,9 @@ public:
     Q_INVOKABLE QVariant data(int row, int role) const;
     Q_INVOKABLE QString rowText(int row) const;
 
-    // The encoding that the XML declaration of a file or device names; empty when
-    // it names none or the file cannot be read.
+    // The encoding that the XML declaration of a file names; empty when it names
+    // none or the file cannot be read.
     static QString fileEncoding(const QString &path);
-    static QString documentEncoding(QIODevice *device);
 
 signals:
     void rowCountChanged();

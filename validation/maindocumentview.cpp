@@ -1,6 +1,7 @@
 #include "maindocumentview.h"
 
 #include "xmlsyntaxhighlighter.h"
+#include "xmltextfile.h"
 
 #include <QBrush>
 #include <QColor>
@@ -8,7 +9,6 @@
 #include <QTextCodec>
 #include <QTextDocument>
 #include <QTextStream>
-#include <QXmlStreamReader>
 
 const char *const MainDocumentView::ShadingColor = "#DDBCBC";
 
@@ -56,30 +56,13 @@ bool MainDocumentView::readDocumentText(const QString &path, QString *text)
             stream.setCodec(codec);
     }
 
-    // QTextStream ends lines only at "\n" (or "\r\n"), so a file whose lines
-    // end with a lone "\r" comes back as one line: split it ourselves.
-    const QString firstLine = stream.readLine();
-    if (stream.atEnd() && firstLine.contains(QLatin1Char('\r'))) {
-        *text = firstLine;
-        text->replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    } else {
-        stream.seek(0);
-        *text = stream.readAll();
-    }
+    *text = readXmlText(stream);
     return true;
 }
 
 QString MainDocumentView::documentEncoding(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartDocument)
-            return reader.documentEncoding().toString();
-    }
-    return QString();
+    return declaredXmlEncoding(path);
 }
 
 QTextBlock MainDocumentView::blockForLine(int line) const
