@@ -71,8 +71,7 @@ QFont applicationFont()
 
 QString defaultSchemaDir()
 {
-    return QDir::toNativeSeparators(QStringLiteral("%1/%2").arg(
-        QCoreApplication::applicationDirPath(), SettingsStore::defaultSchemaDirName()));
+    return SettingsStore::defaultSchemaDir();
 }
 
 QString versionFilePath()

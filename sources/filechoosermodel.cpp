@@ -115,16 +115,10 @@ FileChooserModel::DirScanResult FileChooserModel::scanDirectory(const QString &f
     return result;
 }
 
-QString FileChooserModel::defaultSchemaDir()
-{
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                    + SettingsStore::defaultSchemaDirName());
-}
-
 QStringList FileChooserModel::defaultSchemaFileNames()
 {
     QStringList names;
-    const DirScanResult scan = scanDirectory(defaultSchemaDir(), QStringLiteral("xsd"));
+    const DirScanResult scan = scanDirectory(SettingsStore::defaultSchemaDir(), QStringLiteral("xsd"));
     if (!scan.error.isEmpty())
         return names;
     for (const QFileInfo &entry : scan.files)
@@ -209,7 +203,7 @@ bool FileChooserModel::cd(const QString &path)
 
 bool FileChooserModel::cdToDefaultSchemaLocation()
 {
-    return cd(defaultSchemaDir(), QStringLiteral("xsd"));
+    return cd(SettingsStore::defaultSchemaDir(), QStringLiteral("xsd"));
 }
 
 bool FileChooserModel::showDirChooser(const QString &expectedFileType)

@@ -94,8 +94,6 @@ private:
     // Entries of folder whose suffix is exactly type; sub-folders count like
     // files but are not entered.
     static DirScanResult scanDirectory(const QString &folder, const QString &type);
-    // The shipped schema folder beside the executable, native separators.
-    static QString defaultSchemaDir();
     // File names of the shipped .xsd files in listing order; empty on any failure.
     static QStringList defaultSchemaFileNames();
     // One row: the file name as text, the absolute path (forward slashes) as "path".

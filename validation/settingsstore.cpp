@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QVariant>
 
@@ -38,6 +40,12 @@ void setLastUsedSchemaDir(const QString &dir)
 QString defaultSchemaDirName()
 {
     return kDefaultSchemaDirName;
+}
+
+QString defaultSchemaDir()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                    + defaultSchemaDirName());
 }
 
 } // namespace SettingsStore

@@ -15,6 +15,10 @@ void setLastUsedSchemaDir(const QString &dir);
 // Name of the schema folder shipped beside the executable: "data_schemas".
 QString defaultSchemaDirName();
 
+// The shipped schema folder: the executable's folder and defaultSchemaDirName(),
+// written with native separators.
+QString defaultSchemaDir();
+
 } // namespace SettingsStore
 
 #endif // SETTINGSSTORE_H
