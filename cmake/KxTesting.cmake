@@ -4,7 +4,8 @@
 # QT_QPA_PLATFORM=offscreen unless ENV overrides it; test.sh starts an X server
 # (xvfb-run) around ctest, so a test that needs real GL rendering passes
 # ENV QT_QPA_PLATFORM=xcb. Settings and standard paths are isolated per test
-# through XDG_CONFIG_HOME and HOME pointing into the build tree.
+# through XDG_CONFIG_HOME and HOME pointing into the build tree. A test whose log
+# shows a warning it did not expect fails.
 function(kx_add_qtest name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -27,7 +28,10 @@ function(kx_add_qtest name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${ARG_TIMEOUT})
+    # A warning that a test did not expect (QTest::ignoreMessage) is a fault, even when
+    # every check passed: the test log marks it QWARN, QCRITICAL or QFATAL.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${ARG_TIMEOUT}
+        FAIL_REGULAR_EXPRESSION "(QWARN|QCRITICAL|QFATAL) *: ")
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()

@@ -6,7 +6,8 @@
 QString readSchemaLocation(const QString &xmlPath)
 {
     QFile file(xmlPath);
-    file.open(QIODevice::ReadOnly); // an unreadable file simply yields no start element
+    if (!file.open(QIODevice::ReadOnly))
+        return QString(QLatin1String("")); // a missing or unreadable file names no schema
     QXmlStreamReader reader(&file);
 
     // readNextStartElement stops at the first end tag, so only the chain of first

@@ -389,6 +389,7 @@ void TestStartup::brokenRootDocumentEndsWithMinusOne()
     QQmlApplicationEngine engine;
     publishContext(*qApp, engine, m_context.defaultSchemaDir);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("broken\\.qml")));
+    QTest::ignoreMessage(QtWarningMsg, "QQmlApplicationEngine failed to load component");
     loadRootDocument(*qApp, engine, QUrl::fromLocalFile(path));
     QVERIFY(engine.rootObjects().isEmpty());
 

@@ -174,8 +174,10 @@ void TestUtils::openUserManual()
     QCOMPARE(process.exitCode(), 0);
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     QStringList shown = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &event : events)
-        event = event.arg(manual);
+    for (QString &event : events) {
+        if (event.contains(QLatin1String("%1")))
+            event = event.arg(manual);
+    }
     QCOMPARE(shown, events);
 }
 

@@ -68,6 +68,12 @@ Window {
     }
 
     QtObject {
+        id: theme
+        readonly property color toolTipColorSuccess: "#4caf50"
+        readonly property color toolTipColorInfo: "#616161"
+    }
+
+    QtObject {
         id: utils
         function copy(text) {}
     }
