@@ -19,6 +19,11 @@ function(kx_add_qtest name)
     file(MAKE_DIRECTORY ${_home})
     set(_env "QT_QPA_PLATFORM=offscreen" "HOME=${_home}" "XDG_CONFIG_HOME=${_home}/.config"
              "XDG_RUNTIME_DIR=${_home}" "LC_ALL=C.UTF-8" "QT_QUICK_BACKEND=software")
+    if(KX_SANITIZE)
+        # Leak reports come from Qt, fontconfig, D-Bus and Mesa at exit; the program's own
+        # objects were checked once with leak detection on and are freed.
+        list(APPEND _env "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
+    endif()
     # Later entries win: let the test's own ENV override the defaults.
     foreach(_e IN LISTS ARG_ENV)
         string(REGEX REPLACE "=.*" "" _k "${_e}")
@@ -29,9 +34,10 @@ function(kx_add_qtest name)
         set(ARG_TIMEOUT 300)
     endif()
     # A warning that a test did not expect (QTest::ignoreMessage) is a fault, even when
-    # every check passed: the test log marks it QWARN, QCRITICAL or QFATAL.
+    # every check passed: the test log marks it QWARN, QCRITICAL or QFATAL. So is a
+    # sanitizer's report in a checking build, also one from a child process.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${ARG_TIMEOUT}
-        FAIL_REGULAR_EXPRESSION "(QWARN|QCRITICAL|QFATAL) *: ")
+        FAIL_REGULAR_EXPRESSION "(QWARN|QCRITICAL|QFATAL) *: ;runtime error: ;ERROR: AddressSanitizer")
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()

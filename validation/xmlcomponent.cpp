@@ -38,7 +38,11 @@ void XmlComponent::startWorker()
     auto *worker = new XmlValidationWorker;
     worker->moveToThread(&m_workerThread);
 
-    connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
+    // Deleted on its own thread as that ends. Not through deleteLater: when the
+    // controller goes with the application object, the application no longer
+    // delivers events, and a deferred delete would leave the worker behind.
+    connect(&m_workerThread, &QThread::finished, worker, [worker] { delete worker; },
+            Qt::DirectConnection);
     connect(worker, &XmlValidationWorker::complete, this,
             [this](const QStringList &results) { onWorkerComplete(results); }, Qt::QueuedConnection);
     // The report type is not registered with the meta-type system: only a blocking

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include <memory>
 
 namespace {
@@ -310,13 +312,23 @@ private slots:
         XmlComponent component(schemaDir);
         ReportLog log(&component);
         QSignalSpy complete(&component, &XmlComponent::validationComplete);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        qApp->exec();
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
         component.reset();
         component.runValidation({doc(QStringLiteral("valid.xml"))});
         QVERIFY(complete.wait(20000));
         QCOMPARE(log.reports.size(), 1);
         QCOMPARE(component.validationProgress(), 1.0);
+    }
+
+    void workerGoesWithTheApplicationObject()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--destroy-with-application")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, child.readAll().constData());
     }
 
     void quitDuringRunExitsPromptly()
@@ -496,10 +508,28 @@ static int quitDuringRun(int argc, char **argv)
     return app.exec();
 }
 
+// Child process: the controller goes with the application object, as the context
+// objects do when a program ends without its event loop having run (a failed
+// start-up, a test). The worker must go with it: the last worker to go shuts the
+// XML library down, which leaves the library without a memory manager.
+static int destroyWithApplication(int argc, char **argv)
+{
+    auto *app = new QGuiApplication(argc, argv);
+    auto *component = new XmlComponent(app);
+    QSignalSpy complete(component, &XmlComponent::validationComplete);
+    component->runValidation({});
+    if (!complete.wait(20000))
+        return 2;
+    delete app;
+    return xercesc::XMLPlatformUtils::fgMemoryManager == nullptr ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--quit-during-run") == 0)
         return quitDuringRun(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--destroy-with-application") == 0)
+        return destroyWithApplication(argc, argv);
     QGuiApplication app(argc, argv);
     TestXmlComponent test;
     QTEST_SET_MAIN_SOURCE_PATH
