@@ -1,8 +1,9 @@
-// Qt's own file dialog speaks the desktop's language: the program's start-up loads
-// Qt's translations for the locale that the environment names. Each case runs the
-// real start-up in a child process with that environment, the way a desktop session
-// starts the program; the language comes from LANG and LC_ALL alone, so the case
-// holds also where the system has no compiled locales.
+// Qt's own file dialog speaks the desktop's language: the QML engine that start-up
+// creates loads Qt's translations (from Qt's translation package) for the locale that
+// the environment names. Each case runs the real start-up in a child process with
+// that environment, the way a desktop session starts the program; the language comes
+// from LANG and LC_ALL alone, so the case holds also where the system has no compiled
+// locales.
 
 #include "startup.h"
 
