@@ -17,6 +17,9 @@ int main(int argc, char *argv[])
     QApplication::setFont(font);
     const QString schemaDir = defaultSchemaDir();
 
+    // Besides the documents, the engine installs Qt's own translations for the
+    // system's language (Qt's translations folder, "qt_<language>.qm"): Qt's file
+    // dialogs then speak the desktop's language.
     QQmlApplicationEngine engine;
     publishContext(app, engine, schemaDir);
     loadRootDocument(app, engine, mainDocumentUrl());

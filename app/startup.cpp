@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -27,13 +29,41 @@ namespace {
 const char *const kDefaultVersion = "1.0";
 const char *const kDefaultReleaseDate = "15.07.2024";
 
-// The INI reader splits an unquoted value at its commas into a list, which QVariant
-// cannot turn into a string (it would become empty); the parts are put back together
-// so that a value such as "15 июля, 2024" is shown as written.
-QString iniText(const QVariant &value)
+const char *const kVersionSection = "version";
+
+// The text that follows "=" on the line of key in section of an INI file, without the
+// blanks around it; the last such line counts. Empty when there is none.
+QString rawIniValue(const QString &filePath, const QString &section, const QString &key)
 {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(file.readAll())
+                                  .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QString currentSection;
+    QString value;
+    for (const QString &line : lines) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
+            currentSection = text.mid(1, text.size() - 2).trimmed();
+            continue;
+        }
+        const int equals = text.indexOf(QLatin1Char('='));
+        if (currentSection == section && equals > 0 && text.left(equals).trimmed() == key)
+            value = text.mid(equals + 1).trimmed();
+    }
+    return value;
+}
+
+// A key of the version section (the settings' current group) as the file writes it.
+// The INI reader splits an unquoted value at its commas into a list and drops the
+// blanks around them; such a value is taken from the file's line instead, so that
+// "a,b" is shown as "a,b".
+QString versionValue(const QSettings &settings, const QString &filePath, const QString &key)
+{
+    const QVariant value = settings.value(key);
     if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
+        return rawIniValue(filePath, QString::fromLatin1(kVersionSection), key);
     return value.toString();
 }
 
@@ -95,12 +125,13 @@ void readVersionInfo(QString &version, QString &releaseDate, const QString &file
     if (settings.status() != QSettings::NoError)
         return;
 
-    const QString dateKey = QStringLiteral("version/build_date");
-    const QString versionKey = QStringLiteral("version/client_version");
+    settings.beginGroup(QString::fromLatin1(kVersionSection));
+    const QString dateKey = QStringLiteral("build_date");
+    const QString versionKey = QStringLiteral("client_version");
     if (settings.contains(dateKey))
-        releaseDate = iniText(settings.value(dateKey));
+        releaseDate = versionValue(settings, filePath, dateKey);
     if (settings.contains(versionKey))
-        version = iniText(settings.value(versionKey));
+        version = versionValue(settings, filePath, versionKey);
 }
 
 StartupContext publishContext(QApplication &app, QQmlApplicationEngine &engine,

@@ -33,6 +33,15 @@ Popup {
         radius: 10
     }
 
+    // The dimming, which takes the presses outside the box, leaves the window's title
+    // bar free: its buttons keep working while a box is open (the close button ends
+    // the program also during a check or a download). The colour is the default
+    // style's.
+    Overlay.modal: Rectangle {
+        y: theme.windowTitleBarHeight
+        color: Qt.rgba(popup.palette.shadow.r, popup.palette.shadow.g, popup.palette.shadow.b, 0.5)
+    }
+
     contentItem: ColumnLayout {
         spacing: 0
 

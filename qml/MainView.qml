@@ -59,10 +59,6 @@ Rectangle {
             showSchemaSet("Пользовательские схемы данных")
     }
 
-    function escapeMarkup(text) {
-        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-    }
-
     function downloadSchemas() {
         xsdDirFileChooserModel.downloadSchemas()
     }
@@ -252,8 +248,8 @@ Rectangle {
                     objectName: "textEditTitleBar"
                     anchors.top: parent.top
                     width: parent.width
-                    // The title row renders markup, and a file may be named "<b>.xml".
-                    title: mainView.escapeMarkup(xmlComponent.fileBaseName)
+                    title: xmlComponent.fileBaseName
+                    titleFormat: Text.PlainText
                 }
 
                 NumberedTextEdit {

@@ -7,6 +7,10 @@ Rectangle {
     id: bar
 
     required property string title
+    // Automatic by default, so a title can colour a part of itself with markup; a
+    // title that shows a file name sets plain text, since a name such as "R&D.xml"
+    // must not be read as markup.
+    property int titleFormat: Text.AutoText
     default property alias children: buttonRow.data
 
     height: theme.paneTitleBarHeight
@@ -25,7 +29,7 @@ Rectangle {
             text: bar.title
             font: fonts.paneTitle
             color: theme.paneTitleBarTextColor
-            textFormat: Text.AutoText
+            textFormat: bar.titleFormat
         }
 
         Item {

@@ -58,20 +58,7 @@ HttpsFileDownloader::HttpsFileDownloader(QObject *parent)
 
 HttpsFileDownloader::~HttpsFileDownloader()
 {
-    // Transfers still running are cut off without notice; what they wrote so
-    // far is incomplete and goes.
-    const auto transfers = m_transfers;
-    m_transfers.clear();
-    for (auto it = transfers.cbegin(); it != transfers.cend(); ++it) {
-        QNetworkReply *reply = it.key();
-        reply->disconnect(this);
-        disconnect(this, nullptr, reply, nullptr);
-        reply->abort();
-        delete reply;
-        it->file->close();
-        it->file->remove();
-        delete it->file;
-    }
+    dropTransfers();
     for (const QString &dir : qAsConst(m_temporaryDirs)) {
         QDir folder(dir);
         if (folder.exists())
@@ -124,6 +111,26 @@ bool HttpsFileDownloader::download(QString baseAddress, const QStringList &fileN
         }
     }
     return true;
+}
+
+void HttpsFileDownloader::dropTransfers()
+{
+    // A reply is stopped by deleting it, not by abort(): when its request has
+    // failed already (all requests to an unknown host fail together), the
+    // failure is on its way to the reply, and Qt warns when an aborted reply
+    // receives an error after the cancellation. Deleting a reply ends its
+    // request and drops what was still on its way.
+    const auto transfers = m_transfers;
+    m_transfers.clear();
+    for (auto it = transfers.cbegin(); it != transfers.cend(); ++it) {
+        QNetworkReply *reply = it.key();
+        reply->disconnect(this);
+        disconnect(this, nullptr, reply, nullptr);
+        delete reply;
+        it->file->close();
+        it->file->remove();
+        delete it->file;
+    }
 }
 
 void HttpsFileDownloader::cancelDownload()
@@ -207,9 +214,11 @@ void HttpsFileDownloader::onReplyFinished(QNetworkReply *reply)
         emit error(QStringLiteral("Ошибка записи файла %1").arg(name));
     } else if (isConnectionFailure(code)) {
         // Without a connection no other file can arrive either: end now, so
-        // the user reads one text however many files were asked for.
+        // the user reads one text however many files were asked for. The
+        // other transfers stop at once and leave nothing behind.
         m_activeDownload = 0;
         emit error(connectionFailedText());
+        dropTransfers();
         emit cancelDownloadInternal();
         emit requestComplete(false);
         return;

@@ -57,6 +57,9 @@ private:
     void downloadFile(const QUrl &url, QFile *file);
     void onReplyReadyRead(QNetworkReply *reply);
     void onReplyFinished(QNetworkReply *reply);
+    // Stops every transfer still running, removing its incomplete file,
+    // without any of them reporting.
+    void dropTransfers();
     // Marks the current download as ended and announces it.
     void finishDownload(bool success);
     void completionCheck();

@@ -163,13 +163,28 @@ bool ReportWorkbookWriter::save(const QString &path)
         return false;
     }
     const QByteArray content = written.readAll();
-    QSaveFile out(path);
-    if (content.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(content) != content.size()
-        || !out.commit()) {
+    if (content.isEmpty() || !replaceFile(path, content)) {
         m_errorString = failure;
         return false;
     }
     return true;
+}
+
+bool ReportWorkbookWriter::replaceFile(const QString &path, const QByteArray &content)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    // QSaveFile::commit() renames the new file over the old one even when the
+    // bytes still held in its buffer could not be written (a full disk), which
+    // would replace the earlier report with an empty file. So every write and
+    // the final flush are checked here, and a failure discards the new file.
+    if (out.write(content) != content.size() || !out.flush()) {
+        out.cancelWriting();
+        out.commit(); // removes the unfinished file
+        return false;
+    }
+    return out.commit();
 }
 
 bool ReportWorkbookWriter::writeWorkbook(const QByteArray &fileName, const QByteArray &tempFolder)

@@ -40,6 +40,9 @@ public:
 
 private:
     bool writeWorkbook(const QByteArray &fileName, const QByteArray &tempFolder);
+    // Puts the content in place of the file at path in one step; false, with
+    // any earlier file left as it was, when it could not be written in full.
+    static bool replaceFile(const QString &path, const QByteArray &content);
 
     QVector<FileValidationReport> m_reports;
     QString m_documentsFolder;

@@ -294,7 +294,7 @@ void TstE2eCheck::showDocumentFromList()
         m_xml->setXml(oddPath);
         QQuickItem *title = m_h.item(QStringLiteral("paneTitle"), m_h.object(QStringLiteral("textEditTitleBar")));
         QVERIFY(m_xml->fileBaseName().contains(QStringLiteral("<b>")));
-        QTRY_COMPARE(title->property("text").toString(), m_xml->fileBaseName().toHtmlEscaped());
+        QTRY_COMPARE(title->property("text").toString(), m_xml->fileBaseName());
         m_xml->setXml(m_docs.path(QStringLiteral("b.xml")));
         QTRY_COMPARE(m_xml->fileName(), QDir::toNativeSeparators(m_docs.path(QStringLiteral("b.xml"))));
     }

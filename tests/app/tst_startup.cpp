@@ -350,11 +350,22 @@ void TestStartup::versionFile_data()
                                    << "1.0" << "15.07.2024";
     QTest::newRow("values unchecked") << true << QByteArray("[version]\nclient_version=beta 7\n")
                                       << "beta 7" << "15.07.2024";
-    // An unquoted comma makes the INI reader split the value; it is still shown as text.
+    // An unquoted comma makes the INI reader split the value; it is still shown as
+    // written, blanks around the comma included.
     QTest::newRow("comma in values")
         << true
         << QByteArray("[version]\nbuild_date=15 \xd0\xb8\xd1\x8e\xd0\xbb\xd1\x8f, 2024\nclient_version=2.0, beta\n")
         << "2.0, beta" << QStringLiteral("15 июля, 2024");
+    QTest::newRow("comma without blank") << true << QByteArray("[version]\nclient_version=a,b\n")
+                                         << "a,b" << "15.07.2024";
+    QTest::newRow("blanks around commas")
+        << true << QByteArray("[version]\r\nbuild_date = 1 ,  2,3\r\nclient_version=a,b,\r\n")
+        << "a,b," << "1 ,  2,3";
+    QTest::newRow("comma, other sections and a later key")
+        << true
+        << QByteArray("[build]\nclient_version=x,y\n\n[version]\n; note\nclient_version=a,b\n"
+                      "[other]\nclient_version=p,q\n")
+        << "a,b" << "15.07.2024";
     QTest::newRow("broken section") << true << QByteArray("[version\nclient_version=2.1\n")
                                     << "1.0" << "15.07.2024";
 }
