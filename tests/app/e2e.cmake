@@ -37,3 +37,9 @@ kx_add_qtest(tst_e2e_recheck
     LIBS ${KX_E2E_LIBS}
     TIMEOUT 300)
 target_include_directories(tst_e2e_recheck PRIVATE ${PROJECT_SOURCE_DIR}/tests/sources)
+
+# Files and folders dragged from a file manager onto the start screen.
+kx_add_qtest(tst_e2e_drop
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_drop.cpp ${KX_E2E_HARNESS}
+    LIBS ${KX_E2E_LIBS}
+    TIMEOUT 300)
