@@ -127,14 +127,20 @@ Rectangle {
                 "application/vnd.portal.filetransfer", "application/vnd.portal.files",
                 "text/uri-list"]
 
-            onEntered: dropZoneTint.opacity = documentSelectPane.hoverTint
+            // The documents are only read, so a drop is always taken as a copy, also
+            // when the source proposes to move them (Shift held in a file manager).
+            onEntered: function(drag) {
+                drag.accept(Qt.CopyAction)
+                dropZoneTint.opacity = documentSelectPane.hoverTint
+            }
+            onPositionChanged: function(drag) { drag.accept(Qt.CopyAction) }
             onExited: dropZoneTint.opacity = documentSelectPane.restTint
             onDropped: function(drop) {
                 dropZoneTint.opacity = documentSelectPane.restTint
                 var urls = []
                 for (var i = 0; i < drop.urls.length; ++i)
                     urls.push(drop.urls[i].toString())
-                drop.acceptProposedAction()
+                drop.accept(Qt.CopyAction)
                 documentSelectPane.dropEvent(urls)
             }
         }

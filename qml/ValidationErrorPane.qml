@@ -25,9 +25,7 @@ Rectangle {
     Connections {
         target: validationErrorPane.model
         function onModelAboutToBeReset() {
-            var persisted = listDelegateModel.persistedItems
-            if (persisted.count > 0)
-                persisted.remove(0, persisted.count)
+            listDelegateModel.releasePersistedCards()
         }
     }
 
@@ -64,8 +62,19 @@ Rectangle {
         ]
 
         onSortErrorsFirstChanged: {
+            releasePersistedCards()
             if (items.count > 0)
                 items.setGroups(0, items.count, "unsorted")
+        }
+
+        // Expanded cards leave the persisted items one at a time. Taking several
+        // out in one step, when one of them is scrolled out of view (and so is
+        // destroyed on the spot), leaves the later ones marked as persisted: the
+        // list lets go of such a card without destroying it, and it stays drawn
+        // over the new cards with no row of its own.
+        function releasePersistedCards() {
+            for (var i = persistedItems.count - 1; i >= 0; --i)
+                persistedItems.remove(i, 1)
         }
 
         // Whether lhs goes before rhs. Names compare by UTF-16 code units.

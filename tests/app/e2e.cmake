@@ -28,3 +28,18 @@ kx_add_qtest(tst_e2e_realdata
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_realdata.cpp ${KX_E2E_HARNESS}
     LIBS ${KX_E2E_LIBS}
     TIMEOUT 300)
+
+# A second check after browsing the results of the first, against a schema set from a RAR archive.
+kx_add_qtest(tst_e2e_recheck
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_recheck.cpp ${KX_E2E_HARNESS}
+            ${PROJECT_SOURCE_DIR}/tests/sources/rartestarchive.cpp
+            ${PROJECT_SOURCE_DIR}/tests/sources/rartestarchive.h
+    LIBS ${KX_E2E_LIBS}
+    TIMEOUT 300)
+target_include_directories(tst_e2e_recheck PRIVATE ${PROJECT_SOURCE_DIR}/tests/sources)
+
+# Files and folders dragged from a file manager onto the start screen.
+kx_add_qtest(tst_e2e_drop
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_drop.cpp ${KX_E2E_HARNESS}
+    LIBS ${KX_E2E_LIBS}
+    TIMEOUT 300)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -272,13 +273,68 @@ bool E2eHarness::useSchemaDir(const QString &dir)
         && ok;
 }
 
+static QPoint centreInWindow(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 bool E2eHarness::dropFiles(const QStringList &paths)
 {
-    QStringList urls;
+    QMimeData data;
+    setFileManagerData(data, paths);
+    return dragAndDrop(data).dropAccepted;
+}
+
+void E2eHarness::setFileManagerData(QMimeData &data, const QStringList &paths)
+{
+    QByteArray uriList;
     for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path).toString();
-    QObject *pane = object(QStringLiteral("documentSelectPane"));
-    return pane && QMetaObject::invokeMethod(pane, "dropEvent", Q_ARG(QVariant, QVariant(urls)));
+        uriList += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    data.setData(QStringLiteral("text/plain;charset=utf-8"), uriList);
+}
+
+E2eHarness::DropOutcome E2eHarness::dragAndDrop(const QMimeData &data, Qt::DropActions offered,
+                                                Qt::KeyboardModifiers modifiers)
+{
+    DropOutcome outcome;
+    QQuickItem *zone = item(QStringLiteral("dropArea"));
+    if (!zone || !m_window || !zone->isVisible())
+        return outcome;
+    settle(20);
+    const QPoint pos = centreInWindow(zone);
+
+    // The window system sends the enter event first; when it is taken, the move
+    // events that follow come pre-accepted with the action the enter event chose.
+    QDragEnterEvent enter(pos, offered, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(m_window, &enter);
+    Qt::DropAction entered = Qt::IgnoreAction;
+    if (enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction)
+        entered = enter.dropAction();
+    QDragMoveEvent move(pos, offered, &data, Qt::LeftButton, modifiers);
+    if (entered != Qt::IgnoreAction && (offered & entered)) {
+        move.setDropAction(entered);
+        move.accept();
+    }
+    QCoreApplication::sendEvent(m_window, &move);
+    outcome.moveAccepted = move.isAccepted();
+    outcome.moveAction = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    settle(20);
+
+    QDropEvent drop(pos, offered, &data, Qt::LeftButton, modifiers);
+    // The window system drops only where the last move was taken; elsewhere the
+    // drag just leaves.
+    if (!outcome.moveAccepted) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(m_window, &leave);
+        settle(20);
+        return outcome;
+    }
+    QCoreApplication::sendEvent(m_window, &drop);
+    outcome.dropAccepted = drop.isAccepted();
+    outcome.dropAction = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    settle(20);
+    return outcome;
 }
 
 void E2eHarness::collect(QObject *root, QList<QObject *> &out) const
@@ -367,11 +423,6 @@ QList<QObject *> E2eHarness::objectsWithPrefix(QObject *root, const QString &pre
             found << object;
     }
     return found;
-}
-
-static QPoint centreInWindow(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 bool E2eHarness::click(QQuickItem *item)

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QMimeData;
 class QQuickItem;
 
 
@@ -88,8 +89,28 @@ public:
 
     // Makes dir the schema set, as the schema list's change of folder does.
     bool useSchemaDir(const QString &dir);
-    // Hands the files to the drop zone as a drop of their local URLs would.
+    // Drags the files from a file manager onto the drop zone and drops them there;
+    // true when the zone took the drop.
     bool dropFiles(const QStringList &paths);
+
+    // What the source of a drag learns from the window: whether the drag may end
+    // here, and whether and how the drop was taken.
+    struct DropOutcome {
+        bool moveAccepted = false;
+        Qt::DropAction moveAction = Qt::IgnoreAction;
+        bool dropAccepted = false;
+        Qt::DropAction dropAction = Qt::IgnoreAction;
+    };
+    // Delivers a drag's enter, move and drop events with data to the window at the
+    // middle of the drop zone, in the order and form in which the window system
+    // hands a drag from another program to the window.
+    DropOutcome dragAndDrop(const QMimeData &data,
+                            Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The data a file manager offers for the dragged files and folders: their
+    // addresses as a URI list (percent-encoded, one per line, each line ended by
+    // CR LF) and the same lines as plain text.
+    static void setFileManagerData(QMimeData &data, const QStringList &paths);
 
     // Any object below the window (items, popups, their contents) with this objectName.
     // With a scope, only objects below it are searched.
