@@ -6,17 +6,16 @@
 
 #include "e2eharness.h"
 #include "filechoosermodel.h"
+#include "silentproxy.h"
 #include "startup.h"
 #include "xmlcomponent.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QNetworkProxy>
 #include <QProcess>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -108,16 +107,9 @@ int clickDuringDownload(int argc, char *argv[])
     prepareProcess();
     QApplication app(argc, argv);
 
-    QTcpServer silentProxy;
-    QList<QTcpSocket *> held;
-    QObject::connect(&silentProxy, &QTcpServer::newConnection, &silentProxy, [&] {
-        while (QTcpSocket *socket = silentProxy.nextPendingConnection())
-            held << socket;
-    });
-    if (!silentProxy.listen(QHostAddress::LocalHost, 0))
+    SilentProxy silentProxy;
+    if (!silentProxy.start())
         return NoSetUp;
-    QNetworkProxy::setApplicationProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), silentProxy.serverPort()));
 
     int exitCode = NoStart;
     {

@@ -4,6 +4,7 @@
 // document, and closing the window while a check runs.
 
 #include "filechoosermodel.h"
+#include "silentproxy.h"
 #include "startup.h"
 #include "utils.h"
 #include "validationerrormodel.h"
@@ -23,10 +24,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
-#include <QNetworkProxy>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -509,16 +508,9 @@ static int closeDuringDownload(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
-    QTcpServer silentProxy;
-    QList<QTcpSocket *> held;
-    QObject::connect(&silentProxy, &QTcpServer::newConnection, &silentProxy, [&] {
-        while (QTcpSocket *socket = silentProxy.nextPendingConnection())
-            held << socket;
-    });
-    if (!silentProxy.listen(QHostAddress::LocalHost, 0))
+    SilentProxy silentProxy;
+    if (!silentProxy.start())
         return 2;
-    QNetworkProxy::setApplicationProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), silentProxy.serverPort()));
 
     int result = 0;
     bool ended = false;
