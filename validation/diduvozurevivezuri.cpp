@@ -21,7 +21,8 @@ namespace {
 using Problem = TranslatingDomParser::Problem;
 
 // Installed while the grammar is loaded: the parser reports messages only while a
-// handler is set, and the schema's problems are taken from the parser's log.
+// handler is set, and the schema's problems are taken from the parser's log. Also
+// the handler of the parse that looks an inclusion over before the library reads it.
 class IgnoringErrorHandler : public xercesc::ErrorHandler
 {
 public:

@@ -146,11 +146,14 @@ bool EntityReferenceResolver::insideAllowedFolder(const QString &path) const
     if (m_allowedFolder.isEmpty())
         return false;
     // Links are followed, so that a link beside the document cannot lead out of its
-    // folder; a file that does not exist is judged by its path and then reported by
-    // the parser as missing.
-    QString resolved = QFileInfo(path).canonicalFilePath();
-    if (resolved.isEmpty())
-        resolved = path;
+    // folder; a file that does not exist is judged by the folder it would be in, and
+    // then reported by the parser as missing.
+    const QFileInfo file(path);
+    QString resolved = file.canonicalFilePath();
+    if (resolved.isEmpty()) {
+        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+        resolved = folder.isEmpty() ? path : folder + QLatin1Char('/') + file.fileName();
+    }
     const QString folder = m_allowedFolder.endsWith(QLatin1Char('/')) ? m_allowedFolder
                                                                      : m_allowedFolder + QLatin1Char('/');
     return resolved.startsWith(folder, kPathCase);

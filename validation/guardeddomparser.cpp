@@ -21,6 +21,8 @@ constexpr quint64 kTextPerByte = 8;
 // References allowed whatever they produce (entities may be empty), and per byte.
 constexpr quint64 kReferenceFloor = 100000;
 constexpr quint64 kBytesPerReference = 2;
+// Entities within entities, deeper than this, count as beyond the bound.
+constexpr int kDeepestNesting = 256;
 
 } // namespace
 
@@ -47,8 +49,9 @@ void GuardedDomParser::limitExpansionFor(qint64 documentBytes)
     m_limitReached = false;
     m_securityManager.setEntityExpansionLimit(m_referenceLimit);
     setSecurityManager(&m_securityManager);
-    // The longest text one block holds: the document's own text and all that its
-    // references may add, in a buffer that grows by doubling, twice over.
+    // No block of a parse holds more text than the document's own and all that its
+    // references may add; a buffer that grows by doubling may be twice that, and the
+    // limit leaves as much again.
     m_memory->setBlockLimit(std::size_t(8 * sizeof(XMLCh) * (m_textBound + bytes)));
 }
 
@@ -157,45 +160,61 @@ void GuardedDomParser::checkDeclaredEntities()
     if (m_textBound == 0 || m_entitiesChecked)
         return;
     m_entitiesChecked = true;
-    QHash<QString, quint64> known;
+    QHash<QString, Expansion> known;
     QSet<QString> open;
     for (auto it = m_entityValues.cbegin(); it != m_entityValues.cend(); ++it) {
-        if (expandedLength(it.key(), known, open) > m_textBound)
+        if (expansionOf(it.key(), known, open).length > m_textBound)
             stop(QString(), 0, 0);
     }
 }
 
 // The length of an entity's text with every reference in it expanded, counted up to
-// just past the bound. A reference to itself counts as nothing: the library reports
-// it and does not expand it.
-quint64 GuardedDomParser::expandedLength(const QString &name, QHash<QString, quint64> &known,
-                                         QSet<QString> &open) const
+// just past the bound, and how deep its references nest. A reference to itself
+// counts as nothing: the library reports it and does not expand it. Nesting deeper
+// than any real document goes counts as past the bound, which also keeps the count
+// off the end of the stack.
+GuardedDomParser::Expansion GuardedDomParser::expansionOf(const QString &name, QHash<QString, Expansion> &known,
+                                                          QSet<QString> &open) const
 {
     const auto found = known.constFind(name);
     if (found != known.constEnd())
         return found.value();
     const auto entity = m_entityValues.constFind(name);
     if (entity == m_entityValues.constEnd() || open.contains(name))
-        return 0;
+        return Expansion{0, 0};
+    if (open.size() >= kDeepestNesting)
+        return Expansion{m_textBound + 1, kDeepestNesting + 1};
     open.insert(name);
     const QString &value = entity.value();
-    quint64 length = 0;
-    for (int i = 0; i < value.size() && length <= m_textBound; ++i) {
-        const int end = value.at(i) == QLatin1Char('&') ? value.indexOf(QLatin1Char(';'), i + 1) : -1;
-        if (end < 0) {
-            ++length;
-        } else if (value.at(i + 1) == QLatin1Char('#')) {
-            length += 2; // a character, or a surrogate pair
-            i = end;
-        } else {
-            length += expandedLength(value.mid(i + 1, end - i - 1), known, open);
-            i = end;
+    Expansion expansion{0, 1};
+    for (int i = 0; i < value.size() && expansion.length <= m_textBound; ++i) {
+        if (value.at(i) != QLatin1Char('&')) {
+            ++expansion.length;
+            continue;
         }
+        // A reference is "&name;"; an ampersand without one stands for itself.
+        int end = i + 1;
+        while (end < value.size() && !QStringLiteral(";&<>%\"' \t\r\n").contains(value.at(end)))
+            ++end;
+        if (end == i + 1 || end == value.size() || value.at(end) != QLatin1Char(';')) {
+            ++expansion.length;
+            continue;
+        }
+        if (value.at(i + 1) == QLatin1Char('#')) {
+            expansion.length += 2; // a character, or a surrogate pair
+        } else {
+            const Expansion inner = expansionOf(value.mid(i + 1, end - i - 1), known, open);
+            expansion.length += inner.length;
+            expansion.depth = std::max(expansion.depth, inner.depth + 1);
+        }
+        i = end;
     }
     open.remove(name);
-    length = std::min(length, m_textBound + 1);
-    known.insert(name, length);
-    return length;
+    if (expansion.depth > kDeepestNesting)
+        expansion.length = m_textBound + 1;
+    expansion.length = std::min(expansion.length, m_textBound + 1);
+    known.insert(name, expansion);
+    return expansion;
 }
 
 void GuardedDomParser::applyReferenceLimit()

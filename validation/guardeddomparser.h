@@ -62,8 +62,14 @@ public:
     void endExtSubset() override;
 
 private:
+    struct Expansion
+    {
+        quint64 length; // characters
+        int depth;      // entities within entities, this one included
+    };
+
     void checkDeclaredEntities();
-    quint64 expandedLength(const QString &name, QHash<QString, quint64> &known, QSet<QString> &open) const;
+    Expansion expansionOf(const QString &name, QHash<QString, Expansion> &known, QSet<QString> &open) const;
     void applyReferenceLimit();
     [[noreturn]] void stop(const QString &systemId, quint64 line, quint64 column);
 

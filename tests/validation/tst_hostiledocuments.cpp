@@ -35,10 +35,10 @@ const QByteArray kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // The schema above with one more top-level statement before its element.
-QByteArray schemaWith(const QByteArray &statement, const QByteArray &extraNamespaces = QByteArray())
+QByteArray schemaWith(const QByteArray &statement)
 {
     QByteArray schema = kSchema;
-    schema.replace("XMLSchema\">", "XMLSchema\"" + extraNamespaces + ">\n  " + statement);
+    schema.replace("XMLSchema\">", "XMLSchema\">\n  " + statement);
     return schema;
 }
 
@@ -80,12 +80,23 @@ QByteArray nestedParameterEntities()
     return dtd + "<!ENTITY big \"%p9;\">\n";
 }
 
+// Parameter entities that each refer 250 times to the one before: the last would
+// hold one and a half billion characters.
 QByteArray wideParameterEntities()
 {
     QByteArray dtd = "<!ENTITY % p0 \"" + QByteArray(100, 'w') + "\">\n";
     for (int i = 1; i < 4; ++i)
         dtd += "<!ENTITY % p" + QByteArray::number(i) + " \"" + ("%p" + QByteArray::number(i - 1) + ";").repeated(250) + "\">\n";
     return dtd + "<!ENTITY big \"%p3;\">\n";
+}
+
+// Entities each of which refers to the one before, as deep as given.
+QByteArray chainedEntities(int depth)
+{
+    QByteArray doctype = "<!DOCTYPE dmodule [\n<!ENTITY e0 \"x\">\n";
+    for (int i = 1; i <= depth; ++i)
+        doctype += "<!ENTITY e" + QByteArray::number(i) + " \"&e" + QByteArray::number(i - 1) + ";x\">\n";
+    return doctype + "]>";
 }
 
 // One entity of 50,000 characters referred to 50,000 times.
@@ -317,6 +328,11 @@ void TestHostileDocuments::check_data()
     QTest::newRow("inclusion of nested entities beside the document")
         << dataModule("", "t<xi:include href=\"nested.xml\"/>", "1", " xmlns:xi=\"http://www.w3.org/2001/XInclude\"")
         << kSchema << QStringList{beyond} << 0 << -1 << false << false;
+    QTest::newRow("entities nested three hundred deep")
+        << dataModule(chainedEntities(300), "&e300;", "1") << kSchema << QStringList{beyond} << 0 << 1 << false << false;
+    QTest::newRow("entity of many ampersands, never used")
+        << dataModule("<!DOCTYPE dmodule [<!ENTITY a \"" + QByteArray("&#38;").repeated(100000) + "\">]>", "t", "1")
+        << kSchema << QStringList() << 0 << 0 << true << false;
     QTest::newRow("a few hundred ordinary references")
         << dataModule("<!DOCTYPE dmodule [<!ENTITY co \"Kestrix\">]>", QByteArray("&co; ").repeated(300), "&#49;")
         << kSchema << QStringList() << 0 << 0 << true << false;
