@@ -59,6 +59,10 @@ void GuardedDomParser::parseWithinLimits(const XMLCh *systemId)
 {
     try {
         parse(systemId);
+    } catch (const xercesc::XMLErrs::Codes &) {
+        // The stop of a bound passed where no scanner was there to take it.
+        if (!m_limitReached)
+            throw;
     } catch (const xercesc::OutOfMemoryException &) {
         if (!m_memory->refusedBlock())
             throw;

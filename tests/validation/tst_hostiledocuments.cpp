@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #endif
