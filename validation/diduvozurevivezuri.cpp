@@ -1,7 +1,11 @@
 #include "diduvozurevivezuri.h"
 
-#include "translatingdomparser.h"
+#include "entityreferenceresolver.h"
+#include "guardeddomparser.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <xercesc/framework/XMLErrorReporter.hpp>
@@ -17,7 +21,8 @@ namespace {
 using Problem = TranslatingDomParser::Problem;
 
 // Installed while the grammar is loaded: the parser reports messages only while a
-// handler is set, and the schema's problems are taken from the parser's log.
+// handler is set, and the schema's problems are taken from the parser's log. Also
+// the handler of the parse that looks an inclusion over before the library reads it.
 class IgnoringErrorHandler : public xercesc::ErrorHandler
 {
 public:
@@ -63,6 +68,14 @@ bool namesDocument(const QString &systemId, const QString &file)
     return url.isLocalFile() && url.toLocalFile() == file;
 }
 
+// A problem found by the program itself; it has a position only in the document.
+ValidationError ownRecord(const QString &file, const Problem &problem)
+{
+    if (namesDocument(problem.systemId, file))
+        return ValidationError(file, problem.message, problem.line, problem.column);
+    return ValidationError(file, problem.message);
+}
+
 // A fatal error that the handler does not record, met during the parse.
 ValidationError entityRecord(const QString &file, const Problem &problem)
 {
@@ -70,6 +83,45 @@ ValidationError entityRecord(const QString &file, const Problem &problem)
         return ValidationError(file, problem.message);
     return ValidationError(file, QStringLiteral("Не удалось использовать схему или подключаемый файл %1%2: %3")
                                      .arg(problem.systemId, position(problem), problem.message));
+}
+
+// The library reads an inclusion with a parser of its own, which asks nobody about
+// the references in the included file and does not bound their expansion. A file is
+// handed over only when a guarded parse of it under the same rules (no network, no
+// file outside the document's folder, bounded expansion) meets nothing it refuses;
+// what it refuses becomes a record of the document. The text that the inclusion adds
+// to the document counts against the document's own bound.
+bool inclusionIsSafe(const QString &path, const QString &documentFolder, GuardedDomParser &owner)
+{
+    BoundedMemoryManager memory(xercesc::XMLPlatformUtils::fgMemoryManager);
+    GuardedDomParser parser(&memory);
+    bool refused = false;
+    EntityReferenceResolver::Handlers handlers;
+    handlers.refused = [&](const QString &message, const QString &, quint64, quint64) {
+        refused = true;
+        owner.addOwnProblem(message, 0, 0);
+    };
+    handlers.documentFileRead = [&](qint64 bytes) { parser.chargeExternalEntity(bytes); };
+    EntityReferenceResolver resolver(path, documentFolder, QString(), handlers);
+    parser.setXMLEntityResolver(&resolver);
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setDoNamespaces(true);
+    IgnoringErrorHandler quiet; // the library reports on the inclusion itself
+    parser.setErrorHandler(&quiet);
+    const QString beyondLimit = QStringLiteral("Файл %1 не подключён: он раскрывает сущности сверх допустимого предела")
+                                    .arg(QDir::toNativeSeparators(path));
+    parser.setExpansionLimitMessage(beyondLimit);
+    parser.limitExpansionFor(QFileInfo(path).size());
+    const XmlString systemId(path);
+    parser.parseWithinLimits(systemId.data());
+    if (parser.expansionLimitReached()) {
+        owner.addOwnProblem(beyondLimit, 0, 0);
+        return false;
+    }
+    if (refused)
+        return false;
+    owner.chargeExternalEntity(qMax<qint64>(QFileInfo(path).size(), qint64(parser.textRead())));
+    return true;
 }
 
 } // namespace
@@ -94,7 +146,25 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
         return false;
     }
 
-    TranslatingDomParser parser(xercesc::XMLPlatformUtils::fgMemoryManager);
+    BoundedMemoryManager memory(xercesc::XMLPlatformUtils::fgMemoryManager);
+    GuardedDomParser parser(&memory);
+    const QString documentPath = xmlPath.toQString();
+    const QString documentFolder = QFileInfo(documentPath).absolutePath();
+
+    // Every file besides the document goes through the resolver, and nothing else is
+    // ever opened: no address is fetched, and the document reads no file outside its
+    // own folder. What it refuses is read as empty and reported in its place.
+    QSet<QString> refused;
+    EntityReferenceResolver::Handlers handlers;
+    handlers.refused = [&](const QString &message, const QString &name, quint64 line, quint64 column) {
+        refused.insert(name);
+        parser.addOwnProblem(message, line, column);
+    };
+    handlers.documentFileRead = [&](qint64 bytes) { parser.chargeExternalEntity(bytes); };
+    handlers.inclusionAllowed = [&](const QString &path) { return inclusionIsSafe(path, documentFolder, parser); };
+    EntityReferenceResolver resolver(documentPath, documentFolder, m_schema.toQString(), handlers);
+    parser.setXMLEntityResolver(&resolver);
+    parser.setDisableDefaultEntityResolution(true);
 
     // Validation is switched on before the grammar is loaded: with the parser's
     // defaults the schema would be read without being checked, and a schema with
@@ -126,8 +196,9 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     m_handler.setCurrentFile(xmlPath);
     m_handler.resetErrors();
     parser.setErrorHandler(&m_handler);
+    parser.limitExpansionFor(QFileInfo(xmlPath.toQString()).size());
 
-    parser.parse(xmlPath.data());
+    parser.parseWithinLimits(xmlPath.data());
 
     const QString file = xmlPath.toQString();
     const QString schema = m_schema.toQString();
@@ -135,7 +206,9 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     // The schema's problems arose first, so their records lead the list.
     QVector<ValidationError> records;
     for (const Problem &problem : grammarProblems) {
-        if (isError(problem))
+        if (problem.own)
+            records.append(ownRecord(file, problem));
+        else if (isError(problem) && !refused.contains(problem.systemId))
             records.append(schemaRecord(file, schema, problem));
     }
     if (!grammarLoaded && records.isEmpty()) {
@@ -155,15 +228,28 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     int nextHandled = 0;
     quint64 parseErrors = 0;
     for (const Problem &problem : parser.problems()) {
+        if (problem.own) {
+            records.append(ownRecord(file, problem));
+            ++parseErrors;
+            continue;
+        }
+        // What the parser says about a refused reference, read as empty, is covered
+        // by the refusal's own record.
+        const bool aboutRefused = refused.contains(problem.systemId);
         const bool foreignFatal =
             problem.type == xercesc::XMLErrorReporter::ErrType_Fatal && problem.systemId != file;
         if (!foreignFatal) {
-            if (nextHandled < handled.size())
-                records.append(handled.at(nextHandled++));
-            if (isError(problem))
+            if (nextHandled < handled.size()) {
+                if (!aboutRefused)
+                    records.append(handled.at(nextHandled));
+                ++nextHandled;
+            }
+            if (isError(problem) && !aboutRefused)
                 ++parseErrors;
             continue;
         }
+        if (aboutRefused)
+            continue;
         const bool repeated = std::any_of(grammarProblems.cbegin(), grammarProblems.cend(),
                                           [&](const Problem &p) { return sameProblem(p, problem); });
         if (repeated)

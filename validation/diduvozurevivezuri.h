@@ -9,9 +9,11 @@
 #include <QVector>
 
 // Validates one XML document against one XSD file with the Xerces-C DOM parser and
-// keeps the parser's messages, in Russian, as records. One validator serves one
-// document; it lives on the worker thread while the XML library is initialised
-// (the caller initialises and terminates the library).
+// keeps the parser's messages, in Russian, as records. The check fetches nothing
+// from the network, lets the document read no file outside its own folder, and
+// bounds the expansion of its entities; each refusal is a record of its own. One
+// validator serves one document; it lives on the worker thread while the XML
+// library is initialised (the caller initialises and terminates the library).
 class DidUvozurEvivezuri : public QObject
 {
     Q_OBJECT

@@ -13,6 +13,11 @@ namespace {
 // Same size as the buffers the library fills its own messages into.
 constexpr XMLSize_t kMessageCapacity = 1023;
 
+// Longest particular shown whole: a value of a thousand characters tells the reader
+// no more than its beginning does.
+constexpr int kParticularLength = 200;
+const QString kEllipsis = QStringLiteral("…");
+
 QString fromUnits(const XMLCh *units)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(units), -1);
@@ -44,8 +49,12 @@ const MessageTranslator::Template *MessageTranslator::templateFor(const XMLCh *d
         for (int i = 0; i < english.size(); ++i) {
             if (i + 2 < english.size() && english.at(i) == QLatin1Char('{') && english.at(i + 2) == QLatin1Char('}')
                 && english.at(i + 1) >= QLatin1Char('0') && english.at(i + 1) <= QLatin1Char('3')) {
-                pattern += QRegularExpression::escape(english.mid(literalStart, i - literalStart));
+                const QString literal = english.mid(literalStart, i - literalStart);
+                pattern += QRegularExpression::escape(literal);
+                if (!literal.isEmpty())
+                    entry.pieces.append(Piece{literal, -1});
                 const int n = english.at(i + 1).unicode() - '0';
+                entry.pieces.append(Piece{QString(), n});
                 if (entry.groupOfPlaceholder[n] == 0) {
                     entry.groupOfPlaceholder[n] = ++groups;
                     pattern += QStringLiteral("(.*?)");
@@ -56,7 +65,10 @@ const MessageTranslator::Template *MessageTranslator::templateFor(const XMLCh *d
                 literalStart = i + 1;
             }
         }
-        pattern += QRegularExpression::escape(english.mid(literalStart));
+        const QString literal = english.mid(literalStart);
+        pattern += QRegularExpression::escape(literal);
+        if (!literal.isEmpty())
+            entry.pieces.append(Piece{literal, -1});
         pattern += QStringLiteral("\\z");
         entry.pattern = QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
     } else {
@@ -64,6 +76,60 @@ const MessageTranslator::Template *MessageTranslator::templateFor(const XMLCh *d
     }
     it = m_templates.insert(key, entry);
     return it->pattern.isValid() ? &it.value() : nullptr;
+}
+
+bool MessageTranslator::matchCutText(const Template &entry, const QString &text, QString particulars[4])
+{
+    bool seen[4] = {false, false, false, false};
+    int pos = 0;
+    for (int p = 0; p < entry.pieces.size(); ++p) {
+        if (pos == text.size()) {
+            // Cut here: what follows is missing.
+            for (int n = 0; n < 4; ++n) {
+                if (entry.groupOfPlaceholder[n] != 0 && !seen[n])
+                    particulars[n] = kEllipsis;
+            }
+            return p > 0;
+        }
+        const Piece &piece = entry.pieces.at(p);
+        if (piece.placeholder < 0) {
+            const QStringRef rest = text.midRef(pos);
+            if (rest.startsWith(piece.literal)) {
+                pos += piece.literal.size();
+                continue;
+            }
+            if (!piece.literal.startsWith(rest))
+                return false;
+            pos = text.size(); // cut inside the literal
+            continue;
+        }
+        const int n = piece.placeholder;
+        if (seen[n]) {
+            const QStringRef rest = text.midRef(pos);
+            if (rest.startsWith(particulars[n])) {
+                pos += particulars[n].size();
+                continue;
+            }
+            if (!particulars[n].startsWith(rest))
+                return false;
+            pos = text.size();
+            continue;
+        }
+        seen[n] = true;
+        // The particular runs to the next literal, or, where the text was cut
+        // before that literal, to the cut.
+        const int next = p + 1 < entry.pieces.size() && entry.pieces.at(p + 1).placeholder < 0
+            ? text.indexOf(entry.pieces.at(p + 1).literal, pos)
+            : -1;
+        if (next >= 0) {
+            particulars[n] = text.mid(pos, next - pos);
+            pos = next;
+        } else {
+            particulars[n] = text.mid(pos) + kEllipsis;
+            pos = text.size();
+        }
+    }
+    return pos == text.size();
 }
 
 QString MessageTranslator::translate(const XMLCh *domain, unsigned int code, const XMLCh *englishText)
@@ -75,9 +141,16 @@ QString MessageTranslator::translate(const XMLCh *domain, unsigned int code, con
     const Template *entry = templateFor(domain, code);
     if (!entry)
         return english;
+    QString captured[4];
     const QRegularExpressionMatch match = entry->pattern.match(english);
-    if (!match.hasMatch())
+    if (match.hasMatch()) {
+        for (int n = 0; n < 4; ++n) {
+            if (entry->groupOfPlaceholder[n] != 0)
+                captured[n] = match.captured(entry->groupOfPlaceholder[n]);
+        }
+    } else if (!matchCutText(*entry, english, captured)) {
         return english;
+    }
 
     // Particulars absent from the English template stay absent ("{null}").
     XmlString particulars[4];
@@ -85,7 +158,9 @@ QString MessageTranslator::translate(const XMLCh *domain, unsigned int code, con
     for (int n = 0; n < 4; ++n) {
         if (entry->groupOfPlaceholder[n] == 0)
             continue;
-        particulars[n] = XmlString(match.captured(entry->groupOfPlaceholder[n]));
+        if (captured[n].size() > kParticularLength)
+            captured[n] = captured[n].left(kParticularLength) + kEllipsis;
+        particulars[n] = XmlString(captured[n]);
         texts[n] = particulars[n].data();
     }
 

@@ -27,6 +27,7 @@ public:
         QString systemId;
         quint64 line;
         quint64 column;
+        bool own; // the program's own record, final, never passed to the error handler
     };
 
     explicit TranslatingDomParser(xercesc::MemoryManager *manager = xercesc::XMLPlatformUtils::fgMemoryManager);
@@ -36,6 +37,10 @@ public:
                const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh *const errorText,
                const XMLCh *const systemId, const XMLCh *const publicId,
                const XMLFileLoc lineNum, const XMLFileLoc colNum) override;
+
+    // A problem found by the program itself while the parser runs, kept in its place
+    // among the parser's own.
+    void addOwnProblem(const QString &message, quint64 line, quint64 column, const QString &systemId = QString());
 
     const QVector<Problem> &problems() const { return m_problems; }
     void clearProblems() { m_problems.clear(); }

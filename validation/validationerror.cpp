@@ -22,3 +22,12 @@ ValidationError::ValidationError(QString file, QString message)
     , m_file(std::move(file))
 {
 }
+
+ValidationError::ValidationError(QString file, QString message, std::uint64_t line, std::uint64_t column)
+    : m_message(std::move(message))
+    , m_line(line)
+    , m_column(column)
+    , m_severity(FatalError)
+    , m_file(std::move(file))
+{
+}

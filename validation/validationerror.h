@@ -13,7 +13,8 @@ XERCES_CPP_NAMESPACE_END
 class XmlString;
 
 // One message about one validated document. Records made by the program itself
-// (not by the parser) carry line 0, column 0 and severity FatalError.
+// (not by the parser) carry severity FatalError, and line 0 and column 0 unless the
+// parser told where in the document the problem lies.
 class ValidationError
 {
 public:
@@ -22,6 +23,7 @@ public:
     ValidationError(const xercesc::SAXParseException &exception, std::int32_t severity,
                     const XmlString &file);
     ValidationError(QString file, QString message);
+    ValidationError(QString file, QString message, std::uint64_t line, std::uint64_t column);
 
     const QString &message() const { return m_message; }
     std::uint64_t line() const { return m_line; }

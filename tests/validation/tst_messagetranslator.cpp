@@ -66,6 +66,18 @@ private slots:
         QTest::newRow("same code, other domain") << errors << 2u << QStringList{"n"} << "нотация 'n' уже объявлена";
         QTest::newRow("two particulars") << errors << 3u << QStringList{"id", "item"}
                                          << "атрибут 'id' уже объявлен для элемента 'item'";
+        // The library cuts a message at its buffer: what is left is still translated,
+        // and what the cut took away shows as an ellipsis.
+        const QString ellipsis = QStringLiteral("…");
+        QTest::newRow("cut inside the first particular")
+            << except << 210u << QStringList{QString(2000, 'x'), "[0-9]+"}
+            << "значение '" + QString(200, 'x') + ellipsis + "' не соответствует регулярному выражению '" + ellipsis + "'";
+        QTest::newRow("cut inside the text after a particular")
+            << except << 210u << QStringList{QString(1010, 'x'), "[0-9]+"}
+            << "значение '" + QString(200, 'x') + ellipsis + "' не соответствует регулярному выражению '" + ellipsis + "'";
+        QTest::newRow("long particular shortened")
+            << validity << 2u << QStringList{QString(500, 'e')}
+            << "не найдено объявления для элемента '" + QString(200, 'e') + ellipsis + "'";
     }
 
     void translate()

@@ -13,6 +13,16 @@ QByteArray withXsi(const char *text)
     return QByteArray(text).replace("XSI", kXsi);
 }
 
+// The text in UTF-16, little-endian, after its byte order mark.
+QByteArray utf16(const QByteArray &text)
+{
+    const QString unicode = QString::fromUtf8(text);
+    QByteArray bytes("\xff\xfe");
+    for (const QChar c : unicode)
+        bytes += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+    return bytes;
+}
+
 } // namespace
 
 class TestSchemaLookup : public QObject
@@ -86,6 +96,32 @@ private slots:
         QTest::newRow("broken after the root start tag")
             << withXsi("<?xml version=\"1.0\"?>\n<dmodule XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd\">\n<a></b>")
             << "dmodule.xsd" << "dmodule.xsd";
+        // The location is read from the bytes up to the end of the deciding start tag:
+        // what comes after it may be anything.
+        const QByteArray filler = QByteArray("<!-- filler -->\n").repeated(300);
+        QTest::newRow("invalid byte after the root start tag")
+            << withXsi("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dmodule XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd\">\n")
+                   + filler + "<a>\xff</a></dmodule>"
+            << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("windows-1251 text after the root start tag of a UTF-8 file")
+            << withXsi("<?xml version=\"1.0\"?>\n<dmodule XSI xsi:noNamespaceSchemaLocation=\"dmodule.xsd\">")
+                   + "\xcf\xf0\xee\xe2\xe5\xf0\xea\xe0</dmodule>"
+            << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("invalid byte inside the root start tag")
+            << withXsi("<dmodule XSI a=\"\xff\" xsi:noNamespaceSchemaLocation=\"dmodule.xsd\"/>") << "" << "";
+        QTest::newRow("windows-1251 document")
+            << withXsi("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                       "<dmodule XSI title=\"\xcf\xf0\xee\xe2\xe5\xf0\xea\xe0\" "
+                       "xsi:noNamespaceSchemaLocation=\"\xf1\xf5\xe5\xec\xe0.xsd\">\xcf\xf0\xee</dmodule>")
+            << QStringLiteral("схема.xsd") << QStringLiteral("схема.xsd");
+        QTest::newRow("'>' in a value, a comment, an instruction and the document type")
+            << withXsi("<?xml version=\"1.0\"?>\n<!-- a > b --><?pi x > y?>\n"
+                       "<!DOCTYPE dmodule [<!ENTITY gt2 \"&#62;\"><!ATTLIST dmodule v CDATA \"a>b\">]>\n"
+                       "<dmodule XSI v=\"1 > 0\" xsi:noNamespaceSchemaLocation=\"dmodule.xsd\"><a>\xff</a></dmodule>")
+            << "dmodule.xsd" << "dmodule.xsd";
+        QTest::newRow("UTF-16 document")
+            << utf16(withXsi("<?xml version=\"1.0\" encoding=\"UTF-16\"?><dmodule XSI xsi:noNamespaceSchemaLocation=\"pm.xsd\"/>"))
+            << "pm.xsd" << "pm.xsd";
         QTest::newRow("no attribute anywhere") << QByteArray("<dmodule><content/></dmodule>") << "" << "";
         QTest::newRow("empty file") << QByteArray() << "" << "";
     }
