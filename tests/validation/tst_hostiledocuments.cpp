@@ -208,7 +208,7 @@ bool looksEnglish(QString message, const QStringList &names)
     return message.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}\\s+[A-Za-z]{2,}")));
 }
 
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
 double peakResidentMb()
 {
     rusage usage{};
@@ -429,9 +429,10 @@ void TestHostileDocuments::check()
         QVERIFY2(!looksEnglish(e.message(), names), qPrintable(all));
         QCOMPARE(e.file(), documentPath);
     }
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
     // Nothing here needs more than a few dozen megabytes; an unbounded expansion
-    // runs into gigabytes.
+    // runs into gigabytes. (The address sanitizer keeps freed memory for a while, so
+    // a checking build measures its own bookkeeping instead.)
     QVERIFY2(peakResidentMb() < 500.0, qPrintable(QString::number(peakResidentMb())));
 #endif
 }
