@@ -141,7 +141,12 @@ Item {
             selectByMouse: true
             padding: 0
             selectionColor: rootItem.selectionColor
-            font: fonts.xmlText
+            font.family: fonts.xmlText.family
+            font.pixelSize: fonts.xmlText.pixelSize
+            font.weight: fonts.xmlText.weight
+            // XML in Latin and Cyrillic letters needs no shaping in a monospaced
+            // font; skipping it nearly halves the layout of a long document.
+            font.preferShaping: false
             wrapMode: Text.NoWrap
             height: flickable.height
             width: flickable.width
