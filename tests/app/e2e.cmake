@@ -28,3 +28,8 @@ kx_add_qtest(tst_e2e_realdata
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_realdata.cpp ${KX_E2E_HARNESS}
     LIBS ${KX_E2E_LIBS}
     TIMEOUT 300)
+
+kx_add_qtest(tst_e2e_textviews
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_textviews.cpp ${KX_E2E_HARNESS}
+    LIBS ${KX_E2E_LIBS}
+    TIMEOUT 300)
