@@ -440,7 +440,9 @@ int main(int argc, char **argv)
                 std::printf("# %s: the real data module is not at hand\n", qPrintable(c));
                 continue;
             }
-            g_case = QStringLiteral("real=%1").arg(file.readAll().count('\n') + 1);
+            // Lines as a text editor counts them: a final line end opens no line.
+            const QByteArray bytes = file.readAll();
+            g_case = QStringLiteral("real=%1").arg(bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
             ok = benchDocument(path);
         } else if (kind == QLatin1String("document") && size.toInt() > 0) {
             g_case = QStringLiteral("lines=%1").arg(size.toInt());
