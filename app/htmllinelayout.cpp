@@ -91,9 +91,9 @@ QString withoutPieces(const QString &text, Find find)
 QString removePreTags(const QString &html)
 {
     // The same two passes as removing every match of "<pre style[^>]*>" and
-    // then of "</pre>" with regular expressions, but each in linear time: a
-    // removal by regular expression shifts the rest of the string for every
-    // match, which made long schemas take minutes.
+    // then of "</pre>" with regular expressions, but each in linear time: the
+    // removal by regular expression took time growing with the square of the
+    // text's length (tens of seconds for a 100,000-line schema).
     const QLatin1String openingStart("<pre style");
     const QString withoutOpenings = withoutPieces(html, [&](int from) {
         const int start = html.indexOf(openingStart, from);
