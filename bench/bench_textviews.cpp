@@ -16,6 +16,8 @@
 //                             of that, the scene graph's synchronisation (the text
 //                             area builds its nodes) and the rendering
 //   document_first_screen_ms  load and first frame together
+//   document_settle_ms        how long frames still came after the first one (the
+//                             jump waits until none has come for half a second)
 //   document_jump_frame_ms    the next frame after a jump to the middle
 //   document_scroll_frame_ms  median frame while scrolling on from there, 40 px a
 //                             frame for 35 frames; document_scroll_frame_max_ms the
@@ -304,11 +306,20 @@ bool benchDocument(const QString &path)
     print("document_first_frame_sync_ms", ms(h.syncTime()));
     print("document_first_frame_render_ms", ms(firstSwap - h.syncEnd()));
     print("document_first_screen_ms", ms(firstSwap - loadStart));
-    // Let anything the first frame left pending settle.
+    // Let the frames that the load still causes pass: the view is quiet once
+    // no frame has come for half a second.
     {
-        const int before = h.frames();
-        spin([&] { return false; }, 300);
-        h.nextFrame(before, 200);
+        const qint64 settleStart = h.now();
+        int frames = h.frames();
+        qint64 lastFrame = h.now();
+        while (h.now() - lastFrame < 500000000LL) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (h.frames() != frames) {
+                frames = h.frames();
+                lastFrame = h.now();
+            }
+        }
+        print("document_settle_ms", ms(lastFrame - settleStart));
     }
 
     const qreal lineHeight = gutter->property("lineHeight").toReal();
