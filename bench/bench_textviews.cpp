@@ -7,7 +7,8 @@
 //   document_read_ms          reading and decoding the file (no text area involved)
 //   document_load_ms          the whole load: reading, putting the text into the
 //                             text area's document, colouring and layout
-//   document_insert_ms        of that, the plain text going into the document
+//   document_insert_ms        of that, reading the file and putting the plain text
+//                             into the document
 //   document_colour_ms        of that, the highlighter colouring every line
 //   document_layout_ms        of that, the text area laying the text out (Qt's
 //                             document layout and the text area's size updates)
@@ -18,10 +19,12 @@
 //   document_first_screen_ms  load and first frame together
 //   document_settle_ms        how long frames still came after the first one (the
 //                             jump waits until none has come for half a second)
-//   document_jump_frame_ms    the next frame after a jump to the middle
+//   document_jump_frame_ms    the next frame after a jump to the middle (the first
+//                             move of the view after the load)
 //   document_scroll_frame_ms  median frame while scrolling on from there, 40 px a
 //                             frame for 35 frames; document_scroll_frame_max_ms the
-//                             longest of those frames
+//                             longest of those frames; the *_sync_ms figures are
+//                             the scene graph's synchronisation of those frames
 //   gutter_paint_ms           one paint of the gutter (mean of 200) with the whole
 //                             document selected, scrolled to its middle
 //
