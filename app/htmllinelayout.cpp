@@ -2,7 +2,6 @@
 
 #include "xmlsyntaxhighlighter.h"
 
-#include <QRegExp>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -62,9 +61,56 @@ QString highlightedDocumentToHtml(QSyntaxHighlighter *highlighter)
     copyCursor = QTextCursor();
     copy.reset();
 
-    html.remove(QRegExp(QStringLiteral("<pre style[^>]*>"), Qt::CaseSensitive, QRegExp::RegExp));
-    html.remove(QRegExp(QStringLiteral("<\\/pre>"), Qt::CaseSensitive, QRegExp::RegExp));
-    return html;
+    return removePreTags(html);
+}
+
+namespace {
+
+// Copies text without the pieces that `find` reports, in one pass. `find` gets a
+// position and returns the next piece at or after it as (start, length), or a
+// start of -1 when there is none.
+template<typename Find>
+QString withoutPieces(const QString &text, Find find)
+{
+    QString result;
+    result.reserve(text.size());
+    int from = 0;
+    for (;;) {
+        const QPair<int, int> piece = find(from);
+        if (piece.first < 0)
+            break;
+        result.append(text.midRef(from, piece.first - from));
+        from = piece.first + piece.second;
+    }
+    result.append(text.midRef(from));
+    return result;
+}
+
+} // namespace
+
+QString removePreTags(const QString &html)
+{
+    // The same two passes as removing every match of "<pre style[^>]*>" and
+    // then of "</pre>" with regular expressions, but each in linear time: the
+    // removal by regular expression took time growing with the square of the
+    // text's length (tens of seconds for a 100,000-line schema).
+    const QLatin1String openingStart("<pre style");
+    const QString withoutOpenings = withoutPieces(html, [&](int from) {
+        const int start = html.indexOf(openingStart, from);
+        if (start < 0)
+            return qMakePair(-1, 0);
+        // "[^>]*>": the tag runs to the first ">" after its start; without one
+        // neither this nor any later opening tag matches.
+        const int end = html.indexOf(QLatin1Char('>'), start + openingStart.size());
+        if (end < 0)
+            return qMakePair(-1, 0);
+        return qMakePair(start, end + 1 - start);
+    });
+
+    const QLatin1String closing("</pre>");
+    return withoutPieces(withoutOpenings, [&](int from) {
+        return qMakePair(withoutOpenings.indexOf(closing, from), int(closing.size()));
+    });
 }
 
 QString colouredXmlHtml(const QString &text)

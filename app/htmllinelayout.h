@@ -17,6 +17,11 @@ QString colouredXmlHtml(const QString &text);
 // closing body and html tags follow on the last block's line).
 QString highlightedDocumentToHtml(QSyntaxHighlighter *highlighter);
 
+// The export writes each block as a "pre" element; this removes the opening
+// tags with their style ("<pre style...>", up to the first ">") and then every
+// closing tag, so that each block's line keeps only its inline content.
+QString removePreTags(const QString &html);
+
 // Cuts such an HTML string into row texts, one per text line. Row 0 carries the
 // whole head, the opening body tag and the first text line, joined without
 // separators, so that it renders as the first line with the head's styles; each

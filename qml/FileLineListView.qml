@@ -25,6 +25,25 @@ Rectangle {
         listView.currentIndex = -1
     }
 
+    // What a row shows of its text: the line as one paragraph that keeps its
+    // spaces and tabs as in the file (rich text would collapse them). Left out
+    // are the first row's head and the last row's closing tags, the lone line
+    // break that stands for an empty line (it would make the row two lines
+    // high), and the carriage returns that plain rows keep until coloured.
+    function shownRow(row) {
+        var body = row === undefined || row === null ? "" : String(row)
+        var start = body.indexOf("<!--StartFragment-->")
+        if (start >= 0)
+            body = body.substring(start + "<!--StartFragment-->".length)
+        var end = body.indexOf("<!--EndFragment-->")
+        if (end >= 0)
+            body = body.substring(0, end)
+        body = body.replace(/\r/g, "")
+        if (body === "<br />")
+            body = ""
+        return "<div style=\"white-space:pre-wrap\">" + body + "</div>"
+    }
+
     ListView {
         id: listView
 
@@ -117,7 +136,7 @@ Rectangle {
                 TextArea {
                     id: lineContent
                     objectName: "lineContent"
-                    text: display
+                    text: root.shownRow(display)
                     padding: 0
                     width: lineContentRect.width
                     height: lineContentRect.height

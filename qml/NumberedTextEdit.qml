@@ -21,6 +21,18 @@ Item {
 
     function setCursorPosition(position) {
         textArea.cursorPosition = position
+        showWholeLine(textArea.cursorPosition)
+    }
+
+    // Scrolls the least needed for the whole line of a text position to show
+    // above the horizontal scroll bar, which lies over the view's bottom.
+    function showWholeLine(position) {
+        var line = textArea.positionToRectangle(position)
+        var visibleHeight = flickable.height - flickable.bottomMargin
+        if (line.y < flickable.contentY)
+            flickable.contentY = line.y
+        else if (line.y + line.height > flickable.contentY + visibleHeight)
+            flickable.contentY = line.y + line.height - visibleHeight
     }
 
     function digitCount(num) {
@@ -87,6 +99,9 @@ Item {
         anchors.right: rootItem.right
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Room below the last line for the horizontal scroll bar, so that the
+        // bar never hides that line.
+        bottomMargin: hScrollBar.policy === ScrollBar.AlwaysOn ? hScrollBar.height : 0
 
         ScrollBar.vertical: ScrollBar {
             id: vScrollBar
@@ -141,7 +156,12 @@ Item {
             selectByMouse: true
             padding: 0
             selectionColor: rootItem.selectionColor
-            font: fonts.xmlText
+            font.family: fonts.xmlText.family
+            font.pixelSize: fonts.xmlText.pixelSize
+            font.weight: fonts.xmlText.weight
+            // XML in Latin and Cyrillic letters needs no shaping in a monospaced
+            // font; skipping it nearly halves the layout of a long document.
+            font.preferShaping: false
             wrapMode: Text.NoWrap
             height: flickable.height
             width: flickable.width

@@ -48,3 +48,6 @@ kx_add_e2e_test(tst_e2e_close)
 
 # File names that look like markup, shown as written by the real interface.
 kx_add_e2e_test(tst_e2e_names TIMEOUT 120)
+
+# The document view after a jump to an error line, through the real window.
+kx_add_e2e_test(tst_e2e_textviews)

@@ -76,6 +76,8 @@ private slots:
     void roles();
     void markupInTextShownLiterally();
     void htmlLineLayout();
+    void preTagsRemovedAsByRegularExpressions_data();
+    void preTagsRemovedAsByRegularExpressions();
 
     void newTextWhileColouring_data();
     void newTextWhileColouring();
@@ -410,6 +412,29 @@ void TestFileTextModel::htmlLineLayout()
     QCOMPARE(m_model->rowCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(m_model->rowText(i), expected.at(i));
+}
+
+void TestFileTextModel::preTagsRemovedAsByRegularExpressions_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("export lines") << QStringLiteral("<body>\n<pre style=\" margin:0px;\"><span>a</span></pre>\n"
+                                                    "<pre style=\"-qt-paragraph-type:empty;\"><br /></pre></body>");
+    QTest::newRow("no tags") << QStringLiteral("plain <b>text</b>");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("opening without its end") << QStringLiteral("a<pre style=\"x\" b</pre>c");
+    QTest::newRow("opening tags in a row") << QStringLiteral("<pre style=1><pre style=2>>x</pre></pre>");
+    QTest::newRow("closing tag formed by the first pass") << QStringLiteral("</<pre style=x>pre>!");
+    QTest::newRow("a pre without style stays") << QStringLiteral("<pre>x</pre><pre  style=y>z");
+    QTest::newRow("unfinished closing tag") << QStringLiteral("x</pre</pre");
+}
+
+void TestFileTextModel::preTagsRemovedAsByRegularExpressions()
+{
+    QFETCH(QString, html);
+    QString expected = html;
+    expected.remove(QRegExp(QStringLiteral("<pre style[^>]*>"), Qt::CaseSensitive, QRegExp::RegExp));
+    expected.remove(QRegExp(QStringLiteral("<\\/pre>"), Qt::CaseSensitive, QRegExp::RegExp));
+    QCOMPARE(removePreTags(html), expected);
 }
 
 void TestFileTextModel::newTextWhileColouring_data()

@@ -86,6 +86,11 @@ Window {
 }
 )";
 
+bool isColoured(const QString &row)
+{
+    return row.contains(QLatin1String("<span"));
+}
+
 QString numberedLines(int count, const QString &pattern = QStringLiteral("<line n=\"%1\"/>"))
 {
     QStringList lines;
@@ -134,6 +139,8 @@ private slots:
     void rowsShowLabelsAndLiteralText();
     void highlightedLine();
     void longTextIsColouredInView();
+    void rowsKeepSpacesAndBlankLines_data();
+    void rowsKeepSpacesAndBlankLines();
     void namesShownAsPlainText_data();
     void namesShownAsPlainText();
 
@@ -392,6 +399,71 @@ void TestTextViews::longTextIsColouredInView()
     QVERIFY(QMetaObject::invokeMethod(firstContent(), "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
                                       Q_ARG(int, firstContent()->property("length").toInt())));
     QCOMPARE(shown, QStringLiteral("<line n=\"1\"/>"));
+}
+
+void TestTextViews::rowsKeepSpacesAndBlankLines_data()
+{
+    QTest::addColumn<int>("extraLines");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::addColumn<bool>("coloured");
+    QTest::newRow("coloured at once") << 0 << QStringLiteral("\n") << true;
+    QTest::newRow("coloured row by row") << 400 << QStringLiteral("\n") << true;
+    QTest::newRow("plain rows before colouring") << 400 << QStringLiteral("\n") << false;
+    QTest::newRow("carriage returns, coloured at once") << 0 << QStringLiteral("\r\n") << true;
+    QTest::newRow("carriage returns, row by row") << 400 << QStringLiteral("\r\n") << true;
+    QTest::newRow("carriage returns, plain rows") << 400 << QStringLiteral("\r\n") << false;
+}
+
+void TestTextViews::rowsKeepSpacesAndBlankLines()
+{
+    QFETCH(int, extraLines);
+    QFETCH(QString, lineEnd);
+    QFETCH(bool, coloured);
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\"?>"),
+                      QStringLiteral("<root>"),
+                      QStringLiteral("    <item a=\"1\">  two  spaces</item>"),
+                      QStringLiteral("\t<tabbed/>"),
+                      QString(),
+                      QStringLiteral("  <!-- a comment"),
+                      QStringLiteral("       over two lines -->"),
+                      QString(),
+                      QStringLiteral("        <deep/>")};
+    for (int i = 0; i < extraLines; ++i)
+        lines << QStringLiteral("      <more n=\"%1\"/>").arg(i);
+    lines << QStringLiteral("</root>");
+    const int shownLines = 9;
+
+    QVERIFY(load("FileLineListView"));
+    auto *model = m_view->property("model").value<FileTextModel *>();
+    const QString path = writeFile(QStringLiteral("spaces%1%2.xml").arg(extraLines).arg(lineEnd.size()),
+                                   lines.join(lineEnd));
+    QVERIFY(QMetaObject::invokeMethod(m_view, "setFile", Q_ARG(QVariant, path)));
+    if (extraLines > 0) {
+        auto *highlighter = model->findChild<ThreadedHighlighter *>();
+        QVERIFY(highlighter);
+        if (coloured) {
+            QTRY_VERIFY_WITH_TIMEOUT(isColoured(model->rowText(shownLines)), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!highlighter->isRunning(), 30000);
+        } else {
+            // The queued start never arrives: the rows keep their plain text.
+            QCoreApplication::removePostedEvents(highlighter, QEvent::MetaCall);
+        }
+    }
+    QTRY_VERIFY(delegateParts(QStringLiteral("lineContent")).size() >= shownLines);
+
+    const QList<QQuickItem *> contents = delegateParts(QStringLiteral("lineContent"));
+    const QList<QQuickItem *> rows = delegateParts(QStringLiteral("lineContentRect"));
+    const qreal rowHeight = rows.at(0)->height();
+    for (int i = 0; i < shownLines; ++i) {
+        QString shown;
+        QVERIFY(QMetaObject::invokeMethod(contents.at(i), "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                                          Q_ARG(int, contents.at(i)->property("length").toInt())));
+        QCOMPARE(shown, lines.at(i));
+        // An empty line is as high as any other: one text line, no wrapping.
+        QCOMPARE(rows.at(i)->height(), rowHeight);
+        QCOMPARE(contents.at(i)->property("lineCount").toInt(), 1);
+    }
+    QCOMPARE(contents.at(2)->property("text").toString().contains(QLatin1String("color:#")), coloured);
 }
 
 void TestTextViews::namesShownAsPlainText_data()
