@@ -2,13 +2,17 @@
 #define E2EHARNESS_H
 
 #include "filedialogs.h"
+#include "startup.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -144,5 +148,17 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
 };
+
+// The body of an end-to-end test program's main: settings kept apart from the
+// user's, the process prepared as the program's start-up prepares it, then the tests.
+template<typename Test>
+int runE2eTests(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    prepareProcess();
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #endif // E2EHARNESS_H

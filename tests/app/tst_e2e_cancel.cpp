@@ -195,11 +195,7 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], kCloseMidCheck) == 0)
         return closeMidCheck(1, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eCancel test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eCancel>(argc, argv);
 }
 
 #include "tst_e2e_cancel.moc"

@@ -849,11 +849,7 @@ void TstE2eCheck::openNewDocumentsKeepsResults()
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eCheck test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eCheck>(argc, argv);
 }
 
 #include "tst_e2e_check.moc"

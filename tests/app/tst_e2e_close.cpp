@@ -252,11 +252,7 @@ int main(int argc, char *argv[])
         return clickDuringCheck(1, argv);
     if (argc > 1 && qstrcmp(argv[1], kClickDuringDownload) == 0)
         return clickDuringDownload(1, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eClose test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eClose>(argc, argv);
 }
 
 #include "tst_e2e_close.moc"

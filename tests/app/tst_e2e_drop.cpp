@@ -204,11 +204,7 @@ void TstE2eDrop::dragThatLeaves()
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eDrop test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eDrop>(argc, argv);
 }
 
 #include "tst_e2e_drop.moc"

@@ -106,11 +106,7 @@ void TstE2eNames::shownAsWritten()
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eNames test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eNames>(argc, argv);
 }
 
 #include "tst_e2e_names.moc"

@@ -122,11 +122,7 @@ void TstE2eRealData::checkPublishedModules()
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eRealData test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eRealData>(argc, argv);
 }
 
 #include "tst_e2e_realdata.moc"

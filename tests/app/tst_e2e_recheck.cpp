@@ -322,11 +322,7 @@ void TstE2eRecheck::newOrderWithExpandedCards()
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eRecheck test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eRecheck>(argc, argv);
 }
 
 #include "tst_e2e_recheck.moc"

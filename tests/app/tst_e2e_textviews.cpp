@@ -123,11 +123,7 @@ void TstE2eTextViews::errorLineIsWhollyVisible()
 
 int main(int argc, char *argv[])
 {
-    QStandardPaths::setTestModeEnabled(true);
-    prepareProcess();
-    QApplication app(argc, argv);
-    TstE2eTextViews test;
-    return QTest::qExec(&test, argc, argv);
+    return runE2eTests<TstE2eTextViews>(argc, argv);
 }
 
 #include "tst_e2e_textviews.moc"

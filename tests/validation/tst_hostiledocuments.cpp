@@ -2,7 +2,7 @@
 // the network, or expand entities without end. Each one is checked through the
 // worker on its own thread, as the controller runs it, in folder mode.
 #include "filevalidationreport.h"
-#include "xmlvalidationworker.h"
+#include "workerharness.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -153,41 +152,6 @@ private:
     QTcpServer m_server;
     QList<QTcpSocket *> m_sockets;
     int m_connections = 0;
-};
-
-// The worker on a thread of its own, with the report hand-over the controller uses.
-class Harness : public QObject
-{
-public:
-    Harness()
-    {
-        worker = new XmlValidationWorker;
-        worker->moveToThread(&thread);
-        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-        connect(worker, &XmlValidationWorker::errorsForFile, this,
-                [this](const FileValidationReport &report) { reports.append(report); },
-                Qt::BlockingQueuedConnection);
-        connect(worker, &XmlValidationWorker::complete, this, [this](const QStringList &) { ++completed; },
-                Qt::QueuedConnection);
-        thread.start();
-    }
-    ~Harness() override
-    {
-        // A check that did not end may still wait to hand its report over.
-        thread.quit();
-        while (!thread.wait(10))
-            QCoreApplication::processEvents();
-    }
-    void run(const QString &schemaDir, const QString &document)
-    {
-        QMetaObject::invokeMethod(worker, "setXsdDir", Qt::QueuedConnection, Q_ARG(QString, schemaDir));
-        QMetaObject::invokeMethod(worker, "run", Qt::QueuedConnection, Q_ARG(QStringList, QStringList{document}));
-    }
-
-    QThread thread;
-    XmlValidationWorker *worker = nullptr;
-    QVector<FileValidationReport> reports;
-    int completed = 0;
 };
 
 QString describe(const QVector<ValidationError> &errors)
@@ -397,9 +361,10 @@ void TestHostileDocuments::check()
     }
     const QString documentPath = dir.filePath(QStringLiteral("docs/doc.xml"));
 
-    Harness harness;
-    harness.run(dir.filePath(QStringLiteral("schemas")), documentPath);
-    const bool finished = QTest::qWaitFor([&] { return harness.completed == 1; }, 30000);
+    WorkerHarness harness;
+    harness.setXsdDir(dir.filePath(QStringLiteral("schemas")));
+    harness.run({documentPath});
+    const bool finished = harness.waitComplete(1, 30000);
     if (!finished)
         listener.releaseAll();
     QVERIFY2(finished, "the check did not end");

@@ -1,13 +1,10 @@
 #include "filevalidationreport.h"
-#include "xmlvalidationworker.h"
+#include "workerharness.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -18,56 +15,6 @@ QString doc(const QString &name)
 {
     return dataDir + QStringLiteral("/docs/") + name;
 }
-
-// The worker on a thread of its own, wired the way the controller wires it.
-class Harness : public QObject
-{
-    Q_OBJECT
-
-public:
-    Harness()
-    {
-        worker = new XmlValidationWorker;
-        worker->moveToThread(&thread);
-        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-        connect(worker, &XmlValidationWorker::errorsForFile, this,
-                [this](const FileValidationReport &report) {
-                    reports.append(report);
-                    if (onReport)
-                        onReport(reports.size());
-                },
-                Qt::BlockingQueuedConnection);
-        connect(worker, &XmlValidationWorker::complete, this,
-                [this](const QStringList &lines) { completed.append(lines); }, Qt::QueuedConnection);
-        connect(worker, &XmlValidationWorker::error, this,
-                [this](const QString &text) { errors.append(text); }, Qt::QueuedConnection);
-        thread.start();
-    }
-    ~Harness() override
-    {
-        thread.quit();
-        thread.wait();
-    }
-
-    void call(const char *slot, QGenericArgument arg = QGenericArgument())
-    {
-        QMetaObject::invokeMethod(worker, slot, Qt::QueuedConnection, arg);
-    }
-    void setXsdDir(const QString &dir) { call("setXsdDir", Q_ARG(QString, dir)); }
-    void setXsdFile(const QString &file) { call("setXsdFile", Q_ARG(QString, file)); }
-    void run(const QStringList &files) { call("run", Q_ARG(QStringList, files)); }
-    bool waitComplete(int count = 1)
-    {
-        return QTest::qWaitFor([&] { return completed.size() >= count; }, 20000);
-    }
-
-    QThread thread;
-    XmlValidationWorker *worker = nullptr;
-    QVector<FileValidationReport> reports;
-    QList<QStringList> completed;
-    QStringList errors;
-    std::function<void(int)> onReport;
-};
 
 } // namespace
 
@@ -80,7 +27,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        Harness h;
+        WorkerHarness h;
         h.setXsdDir(dir.path());
         h.run({doc(QStringLiteral("invalid.xml"))});
         QVERIFY(h.waitComplete(1));
@@ -106,7 +53,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(schemaDir + QStringLiteral("/dmodule.xsd"), dir.filePath(QStringLiteral("DModule.xsd"))));
-        Harness h;
+        WorkerHarness h;
         h.setXsdDir(dir.path());
         h.run({doc(QStringLiteral("valid.xml"))});
         QVERIFY(h.waitComplete());
@@ -116,7 +63,7 @@ private slots:
 
     void pendingCancelStopsNextRunBeforeItsFirstDocument()
     {
-        Harness h;
+        WorkerHarness h;
         h.setXsdDir(schemaDir);
         h.call("cancel");
         h.run({doc(QStringLiteral("valid.xml")), doc(QStringLiteral("invalid.xml"))});
@@ -132,7 +79,7 @@ private slots:
 
     void requestsDuringRunAreDropped()
     {
-        Harness h;
+        WorkerHarness h;
         h.setXsdDir(schemaDir);
         h.onReport = [&h](int count) {
             if (count != 1)
@@ -158,7 +105,7 @@ private slots:
 
     void schemaFileReplacesFolder()
     {
-        Harness h;
+        WorkerHarness h;
         h.setXsdDir(dataDir + QStringLiteral("/upper"));
         const QString file = schemaDir + QStringLiteral("/dmodule.xsd");
         h.setXsdFile(file);
@@ -173,7 +120,7 @@ private slots:
     {
         // The validator refuses an empty path without a single record; the document
         // must not be shown as conforming.
-        Harness h;
+        WorkerHarness h;
         h.setXsdFile(schemaDir + QStringLiteral("/dmodule.xsd"));
         h.run({QString()});
         QVERIFY(h.waitComplete());
@@ -185,7 +132,7 @@ private slots:
 
     void emptyList()
     {
-        Harness h;
+        WorkerHarness h;
         h.run({});
         QVERIFY(h.waitComplete());
         QVERIFY(h.completed.at(0).isEmpty());
