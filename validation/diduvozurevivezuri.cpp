@@ -148,8 +148,9 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
 
     BoundedMemoryManager memory(xercesc::XMLPlatformUtils::fgMemoryManager);
     GuardedDomParser parser(&memory);
-    const QString documentPath = xmlPath.toQString();
-    const QString documentFolder = QFileInfo(documentPath).absolutePath();
+    const QString file = xmlPath.toQString();
+    const QString schema = m_schema.toQString();
+    const QString documentFolder = QFileInfo(file).absolutePath();
 
     // Every file besides the document goes through the resolver, and nothing else is
     // ever opened: no address is fetched, and the document reads no file outside its
@@ -162,7 +163,7 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     };
     handlers.documentFileRead = [&](qint64 bytes) { parser.chargeExternalEntity(bytes); };
     handlers.inclusionAllowed = [&](const QString &path) { return inclusionIsSafe(path, documentFolder, parser); };
-    EntityReferenceResolver resolver(documentPath, documentFolder, m_schema.toQString(), handlers);
+    EntityReferenceResolver resolver(file, documentFolder, schema, handlers);
     parser.setXMLEntityResolver(&resolver);
     parser.setDisableDefaultEntityResolution(true);
 
@@ -196,12 +197,9 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     m_handler.setCurrentFile(xmlPath);
     m_handler.resetErrors();
     parser.setErrorHandler(&m_handler);
-    parser.limitExpansionFor(QFileInfo(xmlPath.toQString()).size());
+    parser.limitExpansionFor(QFileInfo(file).size());
 
     parser.parseWithinLimits(xmlPath.data());
-
-    const QString file = xmlPath.toQString();
-    const QString schema = m_schema.toQString();
 
     // The schema's problems arose first, so their records lead the list.
     QVector<ValidationError> records;

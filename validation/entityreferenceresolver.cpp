@@ -97,7 +97,7 @@ QString localPath(const QString &pathOrUrl)
 
 EntityReferenceResolver::EntityReferenceResolver(const QString &documentPath, const QString &allowedFolder,
                                                  const QString &schemaPath, Handlers handlers)
-    : m_documentPath(documentPath)
+    : m_documentPath(localPath(documentPath))
     , m_allowedFolder(QDir(allowedFolder).canonicalPath())
     , m_schemaPath(localPath(schemaPath))
     , m_handlers(std::move(handlers))
@@ -165,7 +165,7 @@ xercesc::InputSource *EntityReferenceResolver::refuse(const QString &message, co
     quint64 line = 0;
     quint64 column = 0;
     if (const xercesc::Locator *locator = resource.getLocator()) {
-        if (localPath(XmlString(locator->getSystemId()).toQString()).compare(localPath(m_documentPath), kPathCase)
+        if (localPath(XmlString(locator->getSystemId()).toQString()).compare(m_documentPath, kPathCase)
             == 0) {
             line = locator->getLineNumber();
             column = locator->getColumnNumber();

@@ -54,7 +54,7 @@ private:
     xercesc::InputSource *refuse(const QString &message, const QString &name,
                                  const xercesc::XMLResourceIdentifier &resource) const;
 
-    QString m_documentPath;
+    QString m_documentPath; // clean absolute path
     QString m_allowedFolder; // canonical
     QString m_schemaPath;
     QSet<QString> m_schemaFiles; // every schema file handed out, as its clean absolute path
