@@ -14,6 +14,7 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -85,43 +86,75 @@ ValidationError entityRecord(const QString &file, const Problem &problem)
                                      .arg(problem.systemId, position(problem), problem.message));
 }
 
-// The library reads an inclusion with a parser of its own, which asks nobody about
-// the references in the included file and does not bound their expansion. A file is
-// handed over only when a guarded parse of it under the same rules (no network, no
-// file outside the document's folder, bounded expansion) meets nothing it refuses;
-// what it refuses becomes a record of the document. The text that the inclusion adds
-// to the document counts against the document's own bound.
-bool inclusionIsSafe(const QString &path, const QString &documentFolder, GuardedDomParser &owner)
+// What a guarded parse of a file found, before the library reads it with a parser
+// of its own, which bounds no entity expansion.
+struct PreParse
+{
+    bool withinLimits;
+    quint64 textRead; // characters of text and attribute values
+};
+
+// Parses a file under the rules of a document in that folder: no network, no file
+// outside the folder, bounded expansion in proportion to the file's size. Refused
+// references go to the handler; a file without a document type is read only up to
+// its root element when that is all that is asked.
+PreParse preParse(const QString &path, const QString &folder, const QString &limitMessage, bool wholeFile,
+                  const std::function<void(const QString &message)> &refused)
 {
     BoundedMemoryManager memory(xercesc::XMLPlatformUtils::fgMemoryManager);
     GuardedDomParser parser(&memory);
-    bool refused = false;
     EntityReferenceResolver::Handlers handlers;
-    handlers.refused = [&](const QString &message, const QString &, quint64, quint64) {
-        refused = true;
-        owner.addOwnProblem(message, 0, 0);
-    };
+    handlers.refused = [&](const QString &message, const QString &, quint64, quint64) { refused(message); };
     handlers.documentFileRead = [&](qint64 bytes) { parser.chargeExternalEntity(bytes); };
-    EntityReferenceResolver resolver(path, documentFolder, QString(), handlers);
+    EntityReferenceResolver resolver(path, folder, QString(), handlers);
     parser.setXMLEntityResolver(&resolver);
     parser.setDisableDefaultEntityResolution(true);
     parser.setDoNamespaces(true);
-    IgnoringErrorHandler quiet; // the library reports on the inclusion itself
+    IgnoringErrorHandler quiet; // the library reports on the file itself
     parser.setErrorHandler(&quiet);
-    const QString beyondLimit = QStringLiteral("Файл %1 не подключён: он раскрывает сущности сверх допустимого предела")
-                                    .arg(QDir::toNativeSeparators(path));
-    parser.setExpansionLimitMessage(beyondLimit);
+    parser.setExpansionLimitMessage(limitMessage);
+    parser.setStopAtRootWithoutDocumentType(!wholeFile);
     parser.limitExpansionFor(QFileInfo(path).size());
     const XmlString systemId(path);
     parser.parseWithinLimits(systemId.data());
-    if (parser.expansionLimitReached()) {
+    return PreParse{!parser.expansionLimitReached(), parser.textRead()};
+}
+
+// The library reads an inclusion with a parser of its own, which asks nobody about
+// the references in the included file. A file is handed over only when a guarded
+// parse of it meets nothing it refuses; what it refuses becomes a record of the
+// document. The text that the inclusion adds to the document counts against the
+// document's own bound.
+bool inclusionIsSafe(const QString &path, const QString &documentFolder, GuardedDomParser &owner)
+{
+    bool refused = false;
+    const QString beyondLimit = QStringLiteral("Файл %1 не подключён: он раскрывает сущности сверх допустимого предела")
+                                    .arg(QDir::toNativeSeparators(path));
+    const PreParse result = preParse(path, documentFolder, beyondLimit, true, [&](const QString &message) {
+        refused = true;
+        owner.addOwnProblem(message, 0, 0);
+    });
+    if (!result.withinLimits) {
         owner.addOwnProblem(beyondLimit, 0, 0);
         return false;
     }
     if (refused)
         return false;
-    owner.chargeExternalEntity(qMax<qint64>(QFileInfo(path).size(), qint64(parser.textRead())));
+    owner.chargeExternalEntity(qMax<qint64>(QFileInfo(path).size(), qint64(result.textRead)));
     return true;
+}
+
+// The library parses a schema with a parser of its own too, which asks the resolver
+// about the schema's references but does not bound their expansion. A schema is
+// handed over only when a guarded parse of it stays within the bound of a document
+// of its size; its refused references are reported once the library reads it.
+QString schemaRefusal(const QString &path, const QString &folder)
+{
+    const QString beyondLimit = QStringLiteral("Схема %1 не загружена: она раскрывает сущности сверх допустимого предела")
+                                    .arg(QDir::toNativeSeparators(path));
+    if (preParse(path, folder, beyondLimit, false, [](const QString &) {}).withinLimits)
+        return QString();
+    return beyondLimit;
 }
 
 } // namespace
@@ -163,6 +196,12 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     };
     handlers.documentFileRead = [&](qint64 bytes) { parser.chargeExternalEntity(bytes); };
     handlers.inclusionAllowed = [&](const QString &path) { return inclusionIsSafe(path, documentFolder, parser); };
+    bool schemaBeyondLimit = false;
+    handlers.schemaRefusal = [&](const QString &path, const QString &folder) {
+        const QString refusal = schemaRefusal(path, folder);
+        schemaBeyondLimit = schemaBeyondLimit || !refusal.isEmpty();
+        return refusal;
+    };
     EntityReferenceResolver resolver(file, documentFolder, schema, handlers);
     parser.setXMLEntityResolver(&resolver);
     parser.setDisableDefaultEntityResolution(true);
@@ -194,12 +233,17 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     const QVector<Problem> grammarProblems = parser.problems();
     parser.clearProblems();
 
+    // A schema set that expands beyond the bound cannot judge the document: its
+    // record is all there is to say.
+    const bool checkDocument = !schemaBeyondLimit;
+
     m_handler.setCurrentFile(xmlPath);
     m_handler.resetErrors();
     parser.setErrorHandler(&m_handler);
     parser.limitExpansionFor(QFileInfo(file).size());
 
-    parser.parseWithinLimits(xmlPath.data());
+    if (checkDocument)
+        parser.parseWithinLimits(xmlPath.data());
 
     // The schema's problems arose first, so their records lead the list.
     QVector<ValidationError> records;

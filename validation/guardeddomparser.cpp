@@ -47,6 +47,8 @@ void GuardedDomParser::limitExpansionFor(qint64 documentBytes)
     m_entityValues.clear();
     m_entitiesChecked = true;
     m_limitReached = false;
+    m_sawDocumentType = false;
+    m_stoppedAtRoot = false;
     m_securityManager.setEntityExpansionLimit(m_referenceLimit);
     setSecurityManager(&m_securityManager);
     // No block of a parse holds more text than the document's own and all that its
@@ -60,8 +62,8 @@ void GuardedDomParser::parseWithinLimits(const XMLCh *systemId)
     try {
         parse(systemId);
     } catch (const xercesc::XMLErrs::Codes &) {
-        // The stop of a bound passed where no scanner was there to take it.
-        if (!m_limitReached)
+        // A stop where no scanner was there to take it.
+        if (!m_limitReached && !m_stoppedAtRoot)
             throw;
     } catch (const xercesc::OutOfMemoryException &) {
         if (!m_memory->refusedBlock())
@@ -112,9 +114,20 @@ void GuardedDomParser::startElement(const xercesc::XMLElementDecl &elemDecl, con
                                     const xercesc::RefVectorOf<xercesc::XMLAttr> &attrList,
                                     const XMLSize_t attrCount, const bool isEmpty, const bool isRoot)
 {
+    if (isRoot && m_stopAtPlainRoot && !m_sawDocumentType) {
+        m_stoppedAtRoot = true;
+        throw xercesc::XMLErrs::NoError; // the scanner ends the parse, as at a first fatal error
+    }
     for (XMLSize_t i = 0; i < attrCount; ++i)
         m_textRead += xercesc::XMLString::stringLen(attrList.elementAt(i)->getValue());
     TranslatingDomParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+}
+
+void GuardedDomParser::doctypeDecl(const xercesc::DTDElementDecl &elemDecl, const XMLCh *const publicId,
+                                   const XMLCh *const systemId, const bool hasIntSubset, const bool hasExtSubset)
+{
+    m_sawDocumentType = true;
+    TranslatingDomParser::doctypeDecl(elemDecl, publicId, systemId, hasIntSubset, hasExtSubset);
 }
 
 void GuardedDomParser::entityDecl(const xercesc::DTDEntityDecl &entityDecl, const bool isPEDecl,

@@ -46,6 +46,11 @@ public:
     // Characters of text and attribute values that the parse has delivered so far.
     quint64 textRead() const { return m_textRead; }
 
+    // Ends the parse at the root element when no document type came before it: such a
+    // file declares no entity, so nothing in it can expand, and the rest need not be
+    // read to know that.
+    void setStopAtRootWithoutDocumentType(bool stop) { m_stopAtPlainRoot = stop; }
+
     void error(const unsigned int errCode, const XMLCh *const msgDomain,
                const xercesc::XMLErrorReporter::ErrTypes errType, const XMLCh *const errorText,
                const XMLCh *const systemId, const XMLCh *const publicId, const XMLFileLoc lineNum,
@@ -56,6 +61,8 @@ public:
     void startElement(const xercesc::XMLElementDecl &elemDecl, const unsigned int urlId, const XMLCh *const elemPrefix,
                       const xercesc::RefVectorOf<xercesc::XMLAttr> &attrList, const XMLSize_t attrCount,
                       const bool isEmpty, const bool isRoot) override;
+    void doctypeDecl(const xercesc::DTDElementDecl &elemDecl, const XMLCh *const publicId, const XMLCh *const systemId,
+                     const bool hasIntSubset, const bool hasExtSubset) override;
     void entityDecl(const xercesc::DTDEntityDecl &entityDecl, const bool isPEDecl, const bool isIgnored) override;
     void startAttList(const xercesc::DTDElementDecl &elemDecl) override;
     void endIntSubset() override;
@@ -83,6 +90,9 @@ private:
     QHash<QString, QString> m_entityValues; // internal general entities, as declared
     bool m_entitiesChecked = true;
     bool m_limitReached = false;
+    bool m_stopAtPlainRoot = false;
+    bool m_sawDocumentType = false;
+    bool m_stoppedAtRoot = false;
     QString m_limitMessage;
 };
 

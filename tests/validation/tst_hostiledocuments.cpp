@@ -107,6 +107,28 @@ QByteArray longEntityManyTimes()
     return dataModule(doctype, QByteArray("&big;").repeated(50000), "1");
 }
 
+// The schema with a document type declaration before its root element.
+QByteArray schemaWithDocType(const QByteArray &doctype, const QByteArray &annotation = QByteArray())
+{
+    QByteArray schema = kSchema;
+    schema.replace("<xs:schema", doctype + "\n<xs:schema");
+    if (!annotation.isEmpty())
+        schema.replace("XMLSchema\">", "XMLSchema\">\n  <xs:annotation><xs:documentation>" + annotation
+                           + "</xs:documentation></xs:annotation>");
+    return schema;
+}
+
+// Reads a file into a system identifier, which the message about the identifier
+// that cannot be opened would then quote.
+const QByteArray kExfiltratingDtd = "<!ENTITY % file SYSTEM \"file://@ROOT@/secret.txt\">\n"
+                                    "<!ENTITY % eval \"<!ENTITY &#x25; err SYSTEM 'file:///nonexistent/%file;'>\">\n"
+                                    "%eval;\n%err;\n";
+
+// A schema of its own namespace whose document type is the file above.
+const QByteArray kExfiltratingSchema = "<?xml version=\"1.0\"?>\n<!DOCTYPE xs:schema SYSTEM \"evil.dtd\">\n"
+                                       "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:x\">"
+                                       "<xs:element name=\"e\" type=\"xs:string\"/></xs:schema>\n";
+
 // A stretch of text long enough that a reader decoding ahead would meet what follows.
 QByteArray filler()
 {
@@ -270,6 +292,45 @@ void TestHostileDocuments::check_data()
         << schemaWith("<xs:include schemaLocation=\"../common/types.xsd\"/>")
         << QStringList() << 0 << 0 << true << false;
 
+    // A schema that the document names is the document's: it and what it refers to
+    // read only files in the document's folder or below. A schema set's document
+    // types and entities stay inside the set's folder.
+    const QByteArray hint = " xmlns:x=\"urn:x\" xsi:schemaLocation=\"urn:x ";
+    QTest::newRow("schema named by the document, reading a file through its document type")
+        << dataModule("", "t", "1<x:e>v</x:e>", hint + "evil.xsd\"") << kSchema
+        << (notIncluded + QStringList{QStringLiteral("@ROOT@/secret.txt")}) << 0 << -1 << false << false;
+    QTest::newRow("schema named by the document in a folder below, reading a file")
+        << dataModule("", "t", "1", hint + "parts/evil.xsd\"") << kSchema
+        << (notIncluded + QStringList{QStringLiteral("@ROOT@/secret.txt")}) << 0 << -1 << false << false;
+    QTest::newRow("schema named by the document outside its folder")
+        << dataModule("", "t", "1", hint + "@ROOT@/secret.txt\"") << kSchema
+        << (notIncluded + QStringList{QStringLiteral("@ROOT@/secret.txt")}) << 0 << -1 << false << false;
+    QTest::newRow("schema named by the document, including a schema outside its folder")
+        << dataModule("", "t", "1", hint + "includer.xsd\"") << kSchema
+        << (notIncluded + QStringList{QStringLiteral("types.xsd")}) << 0 << -1 << false << false;
+    QTest::newRow("schema set reading a file through its document type")
+        << dataModule("", "t", "1") << schemaWithDocType("<!DOCTYPE xs:schema SYSTEM \"evil.dtd\">")
+        << (notIncluded + QStringList{QStringLiteral("@ROOT@/secret.txt")}) << 0 << -1 << false << false;
+    QTest::newRow("schema set with an entity outside its folder")
+        << dataModule("", "t", "1")
+        << schemaWithDocType("<!DOCTYPE xs:schema [<!ENTITY x SYSTEM \"../secret.txt\">]>", "&x;")
+        << (notIncluded + QStringList{QStringLiteral("@ROOT@/secret.txt")}) << 0 << -1 << false << false;
+    QTest::newRow("schema set with a document type and an entity of its own folder")
+        << dataModule("", "t", "1")
+        << schemaWithDocType("<!DOCTYPE xs:schema SYSTEM \"own.dtd\">", "&note; &part;") << QStringList() << 0
+        << 0 << true << false;
+
+    // File addresses and relative paths are named as the user would read them.
+    QTest::newRow("entity outside the folder as a file address on localhost")
+        << dataModule("<!DOCTYPE dmodule [<!ENTITY x SYSTEM \"file://localhost@ROOT@/secret.txt\">]>", "t", "&x;")
+        << kSchema << (notIncluded + QStringList{QStringLiteral("Файл @ROOT@/secret.txt ")})
+        << 0 << -1 << false << false;
+    const QByteArray climbing = QByteArray("../").repeated(40) + "..@ROOT@/secret.txt";
+    QTest::newRow("entity climbing above the root")
+        << dataModule("<!DOCTYPE dmodule [<!ENTITY x SYSTEM \"" + climbing + "\">]>", "t", "&x;") << kSchema
+        << (notIncluded + QStringList{QStringLiteral("Файл ") + QString::fromUtf8(climbing) + QLatin1Char(' ')})
+        << 0 << -1 << false << false;
+
     // Entity expansion is bounded; ordinary use of entities is not touched.
     const QString beyond = QStringLiteral("сверх допустимого предела");
     QTest::newRow("nested entities")
@@ -294,6 +355,17 @@ void TestHostileDocuments::check_data()
     QTest::newRow("inclusion of nested entities beside the document")
         << dataModule("", "t<xi:include href=\"nested.xml\"/>", "1", " xmlns:xi=\"http://www.w3.org/2001/XInclude\"")
         << kSchema << QStringList{beyond} << 0 << -1 << false << false;
+    QTest::newRow("schema of nested entities")
+        << dataModule("", "t", "1") << schemaWithDocType(nestedEntities().replace("dmodule", "xs:schema"), "&l9;")
+        << QStringList{beyond, QStringLiteral("dmodule.xsd")} << 0 << 1 << false << false;
+    QTest::newRow("schema of one long entity many times")
+        << dataModule("", "t", "1")
+        << schemaWithDocType("<!DOCTYPE xs:schema [\n<!ENTITY big \"" + QByteArray(50000, 'a') + "\">\n]>",
+                             QByteArray("&big;").repeated(50000))
+        << QStringList{beyond, QStringLiteral("dmodule.xsd")} << 0 << 1 << false << false;
+    QTest::newRow("schema named by the document, of nested entities")
+        << dataModule("", "t", "1", hint + "laughs.xsd\"") << kSchema << QStringList{beyond, QStringLiteral("laughs.xsd")}
+        << 0 << -1 << false << false;
     QTest::newRow("entities nested three hundred deep")
         << dataModule(chainedEntities(300), "&e300;", "1") << kSchema << QStringList{beyond} << 0 << 1 << false << false;
     QTest::newRow("entity of many ampersands, never used")
@@ -333,7 +405,7 @@ void TestHostileDocuments::check()
     };
 
     const QDir dir(rootPath);
-    QVERIFY(dir.mkpath(QStringLiteral("docs/parts")) && dir.mkpath(QStringLiteral("schemas"))
+    QVERIFY(dir.mkpath(QStringLiteral("docs/parts")) && dir.mkpath(QStringLiteral("schemas/parts"))
             && dir.mkpath(QStringLiteral("common")));
     const QHash<QString, QByteArray> files{
         {QStringLiteral("secret.txt"), kSecret},
@@ -351,6 +423,20 @@ void TestHostileDocuments::check()
         {QStringLiteral("common/types.xsd"),
          "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:simpleType name=\"word\">"
          "<xs:restriction base=\"xs:string\"/></xs:simpleType></xs:schema>"},
+        {QStringLiteral("docs/evil.xsd"), kExfiltratingSchema},
+        {QStringLiteral("docs/evil.dtd"), fill(kExfiltratingDtd)},
+        {QStringLiteral("docs/parts/evil.xsd"), kExfiltratingSchema},
+        {QStringLiteral("docs/parts/evil.dtd"), fill(kExfiltratingDtd)},
+        {QStringLiteral("docs/includer.xsd"),
+         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:x\">"
+         "<xs:include schemaLocation=\"../common/types.xsd\"/></xs:schema>"},
+        {QStringLiteral("docs/laughs.xsd"),
+         nestedEntities().replace("dmodule", "xs:schema")
+             + "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:x\">"
+               "<xs:annotation><xs:documentation>&l9;</xs:documentation></xs:annotation></xs:schema>"},
+        {QStringLiteral("schemas/evil.dtd"), fill(kExfiltratingDtd)},
+        {QStringLiteral("schemas/own.dtd"), "<!ENTITY note \"Kestrix\">\n<!ENTITY part SYSTEM \"parts/part.txt\">\n"},
+        {QStringLiteral("schemas/parts/part.txt"), "from the set"},
         {QStringLiteral("schemas/dmodule.xsd"), fill(schema)},
         {QStringLiteral("docs/doc.xml"), fill(document)},
     };
@@ -383,7 +469,8 @@ void TestHostileDocuments::check()
         QVERIFY2(errors.first().line() == quint64(line), qPrintable(all));
     if (line < 0)
         QVERIFY2(errors.first().line() > 0 && errors.first().severity() == 2, qPrintable(all));
-    for (const QString &text : expected) {
+    for (QString text : expected) {
+        text.replace(QLatin1String("@ROOT@"), rootPath);
         const bool found = std::any_of(errors.cbegin(), errors.cend(),
                                        [&](const ValidationError &e) { return e.message().contains(text); });
         QVERIFY2(found, qPrintable(QStringLiteral("no record holds \"%1\":\n%2").arg(text, all)));

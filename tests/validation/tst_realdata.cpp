@@ -86,6 +86,44 @@ private slots:
         QVERIFY2(validator.errors().isEmpty(), qPrintable(describe(validator.errors())));
     }
 
+    // The set and the documents in folders whose names a file address would have to
+    // escape: the schemas still read their parts, and the documents their own
+    // declarations.
+    void samplesConformUnderUnusualFolderNames_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("spaces and Cyrillic letters") << QStringLiteral("Мои схемы и модули");
+        QTest::newRow("number sign") << QStringLiteral("set #1");
+        QTest::newRow("percent sign and brackets") << QStringLiteral("50% [копия] (2) {a%20b}");
+    }
+
+    void samplesConformUnderUnusualFolderNames()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir base(root.filePath(folder));
+        QVERIFY(base.mkpath(QStringLiteral("схемы #2")) && base.mkpath(QStringLiteral("модули %41")));
+        const QDir schemas(base.filePath(QStringLiteral("схемы #2")));
+        const QDir documents(base.filePath(QStringLiteral("модули %41")));
+        for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+            QVERIFY(QFile::copy(it.value(), schemas.filePath(it.key())));
+
+        // A data module that declares entities and notations, one with a document type
+        // and none, and a publication module.
+        const QStringList samples{QStringLiteral("DMC-BRAKE-AAA-DA1-00-00-00AA-041A-A_002-00_en-US.XML"),
+                                  QStringLiteral("DMC-S1000DBIKE-AAA-D00-00-00-00AA-041A-A_010-00_en-US.XML"),
+                                  QStringLiteral("PMC-BRAKE-B6865-EPWG1-00_001-00_en-US.XML")};
+        for (const QString &sample : samples) {
+            const QString document = documents.filePath(sample);
+            QVERIFY(QFile::copy(QDir(sampleDir()).filePath(sample), document));
+            DidUvozurEvivezuri validator;
+            validator.setSchema(XmlString(schemas.filePath(schemaNameOfFile(document))));
+            const bool conforms = validator.validate(XmlString(document));
+            QVERIFY2(conforms, qPrintable(sample + QLatin1Char('\n') + describe(validator.errors())));
+        }
+    }
+
     void renamedElementIsReportedInRussianOnItsLine()
     {
         const QString original =
