@@ -25,7 +25,12 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    width: Math.max(400, message.implicitWidth)
+    // As wide as the message, but at least 20 px from the window's edges: a longer
+    // message (mostly one naming a path) wraps inside the box instead, so that
+    // neither its text nor the box's buttons leave the window. The window is always
+    // far wider than 440 px; the floor only keeps the box sane before the window
+    // has its size.
+    width: Math.min(Math.max(400, oneLineMessage.implicitWidth), Math.max(400, parent.width - 2 * 20))
     padding: 0
 
     background: Rectangle {
@@ -102,8 +107,21 @@ Popup {
                 text: popup.text
                 font: fonts.dialogPopup
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.NoWrap
+                // A message that fits keeps its lines as written; a wider one breaks
+                // between words and, inside a long path without spaces, anywhere.
+                wrapMode: oneLineMessage.implicitWidth > popup.width ? Text.WrapAtWordBoundaryOrAnywhere
+                                                                     : Text.NoWrap
                 textFormat: Text.PlainText
+
+                // The message unwrapped: its width decides the box's, which a width
+                // taken from the wrapping text itself would feed back into.
+                Text {
+                    id: oneLineMessage
+                    visible: false
+                    text: popup.text
+                    font: fonts.dialogPopup
+                    textFormat: Text.PlainText
+                }
             }
 
             Item {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJSValue>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -68,6 +70,7 @@ private slots:
     void checkAgainStartsCollapsed();
     void saveReportThroughConfirmation();
     void saveReportFromHeader();
+    void saveFailureWithLongPathFitsTheWindow();
     void schemaChangeConfirmation();
     void schemaSetFromArchive();
     void schemaDownloadHandling();
@@ -649,6 +652,66 @@ void TstE2eCheck::saveReportFromHeader()
     QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("report.txt"))));
     QVERIFY(m_h.click(m_h.visibleItemWithText(QStringLiteral("OK"))));
     QTRY_VERIFY(!messageBox->property("opened").toBool());
+}
+
+// A report saved into a folder that cannot be written, under a long path: the
+// message names the whole path and is wider than the window, so its box wraps
+// it and keeps itself and its buttons inside the window.
+void TstE2eCheck::saveFailureWithLongPathFitsTheWindow()
+{
+    QVERIFY(m_xml->hasResults());
+    // A regular file where the path needs a folder: no folder can be made below it,
+    // whoever runs the test.
+    const QString blocker = m_out.filePath(QStringLiteral("Отчёты"));
+    QFile blockerFile(blocker);
+    QVERIFY(blockerFile.open(QIODevice::WriteOnly));
+    blockerFile.close();
+    // Longer after its last space than the window is wide: the path itself must break.
+    const QString reportPath = blocker + QStringLiteral("/Проверка_документации_изделия_КХ-А/"
+                                                        "Изделие_КХ-А_редакция_2024_года_для_заказчика/"
+                                                        "Результаты_проверки_на_соответствие_ГОСТ/отчёт.xlsx");
+
+    QObject *messageBox = popupOfType("SingleActionPopup");
+    QVERIFY(messageBox);
+    QQuickItem *save = m_h.visibleItemWithText(QStringLiteral("Сохранить отчёт"));
+    QVERIFY(save);
+    m_h.dialogs.saveFileAnswer = reportPath;
+    QVERIFY(m_h.click(save));
+    QTRY_VERIFY(messageBox->property("opened").toBool());
+    QCOMPARE(messageBox->property("text").toString(),
+             QStringLiteral("Не удалось сохранить отчёт в файл %1. Проверьте, что папка доступна для "
+                            "записи и на диске достаточно места.").arg(reportPath));
+    // The tests that follow start without the box, whatever this one finds.
+    const auto closeBox = qScopeGuard([messageBox] { QMetaObject::invokeMethod(messageBox, "close"); });
+
+    QQuickItem *message = m_h.item(QStringLiteral("dialogMessage"), messageBox);
+    QVERIFY(message);
+    QTRY_COMPARE(message->height(), message->implicitHeight());
+    QVERIFY(message->implicitWidth() > m_h.window()->width());
+
+    auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF window(QPointF(0, 0), QSizeF(m_h.window()->size()));
+    const QRectF box = sceneRect(messageBox->property("contentItem").value<QQuickItem *>());
+    const auto describe = [](const QRectF &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(window.contains(box), qPrintable(describe(box)));
+    // Wrapped, not cut: every line of the message fits the box.
+    QVERIFY(message->property("lineCount").toInt() > 1);
+    QVERIFY(box.contains(sceneRect(message)));
+    QVERIFY(message->property("contentWidth").toReal() <= message->width());
+    QQuickItem *close = m_h.item(QStringLiteral("dialogCloseButton"), messageBox);
+    QQuickItem *ok = m_h.visibleItemWithText(QStringLiteral("OK"));
+    QVERIFY(close && ok);
+    QVERIFY2(box.contains(sceneRect(close)), qPrintable(describe(sceneRect(close))));
+    QVERIFY2(box.contains(sceneRect(ok)), qPrintable(describe(sceneRect(ok))));
+
+    // The corner button, now reachable, closes the box.
+    QVERIFY(m_h.click(close));
+    QTRY_VERIFY(!messageBox->property("opened").toBool());
+    QVERIFY(!QFileInfo::exists(reportPath));
 }
 
 void TstE2eCheck::schemaChangeConfirmation()

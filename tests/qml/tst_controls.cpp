@@ -33,7 +33,8 @@ private slots:
     void dialogPopupDefaults();
     void dialogPopupIconByType_data();
     void dialogPopupIconByType();
-    void dialogPopupWidthFollowsLongMessage();
+    void dialogPopupFitsTheWindow_data();
+    void dialogPopupFitsTheWindow();
     void dialogPopupIgnoresEscape();
     void dialogPopupCornerButtonRunsDefaultAction();
 
@@ -213,19 +214,101 @@ void TestControls::dialogPopupIconByType()
     QVERIFY(item(changing, "dialogIcon")->property("source").toUrl().toString().endsWith(icon));
 }
 
-void TestControls::dialogPopupWidthFollowsLongMessage()
-{
-    const QByteArray longText(120, 'W');
-    QObject *popup = create("DialogPopup { text: \"" + longText + "\" }");
-    QVERIFY(popup);
-    const qreal messageWidth = item(popup, "dialogMessage")->implicitWidth();
-    QVERIFY(messageWidth > 400);
-    QCOMPARE(popup->property("width").toReal(), messageWidth);
+namespace {
 
+enum class BoxWidth { Minimum, Message, WindowLimit };
+
+// Where an item lies in the window's coordinates.
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(BoxWidth)
+
+void TestControls::dialogPopupFitsTheWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines"); // laid-out lines; 0: more than one
+    QTest::addColumn<BoxWidth>("boxWidth");
+
+    QTest::newRow("short message") << QStringLiteral("Сообщение") << 1 << BoxWidth::Minimum;
     // Lines break only where the message holds a newline.
-    QObject *twoLines = create("DialogPopup { text: \"first line\\nsecond\" }");
-    QVERIFY(twoLines);
-    QCOMPARE(item(twoLines, "dialogMessage")->property("lineCount").toInt(), 2);
+    QTest::newRow("two lines") << QStringLiteral("first line\nsecond") << 2 << BoxWidth::Minimum;
+    QTest::newRow("one line wider than 400") << QString(60, QLatin1Char('W')) << 1 << BoxWidth::Message;
+    QTest::newRow("long unbreakable path")
+        << QStringLiteral("/home/user/") + QStringLiteral("Документация_изделия_КХ-А/").repeated(8)
+               + QStringLiteral("отчёт.xlsx")
+        << 0 << BoxWidth::WindowLimit;
+    QTest::newRow("long sentence with a path")
+        << QStringLiteral("Не удалось сохранить отчёт в файл /home/user/Проверка_документации/"
+                          "Отчёты_по_изделию_КХ-А_редакция_2024/Результаты_проверки_на_соответствие/"
+                          "отчёт.xlsx. Проверьте, что папка доступна для записи и на диске достаточно места.")
+        << 0 << BoxWidth::WindowLimit;
+}
+
+// A message box is as wide as its message (at least 400) until it would come
+// closer than a margin to the window's edges; a longer message wraps inside it,
+// and the box with its buttons stays inside the window.
+void TestControls::dialogPopupFitsTheWindow()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(BoxWidth, boxWidth);
+
+    QObject *popup = create("DialogPopup {\n"
+                            "  text: \"\"\n"
+                            "  PopupActionButton { objectName: \"first\"; text: \"Открыть\"; primary: false }\n"
+                            "  PopupActionButton { objectName: \"second\"; text: \"Проверить\" }\n"
+                            "}");
+    QVERIFY(popup);
+    popup->setProperty("text", text);
+    QMetaObject::invokeMethod(popup, "open");
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QQuickItem *message = item(popup, "dialogMessage");
+    // The layout follows the message's wrapped height on the next polish.
+    QTRY_COMPARE(message->height(), message->implicitHeight());
+
+    const qreal messageWidth = message->implicitWidth();
+    const qreal width = popup->property("width").toReal();
+    if (lines > 0)
+        QCOMPARE(message->property("lineCount").toInt(), lines);
+    else
+        QVERIFY(message->property("lineCount").toInt() > 1);
+    switch (boxWidth) {
+    case BoxWidth::Minimum:
+        QVERIFY(messageWidth < 400);
+        QCOMPARE(width, 400.0);
+        break;
+    case BoxWidth::Message:
+        QVERIFY(messageWidth > 400);
+        QCOMPARE(width, messageWidth);
+        break;
+    case BoxWidth::WindowLimit:
+        QVERIFY(messageWidth > m_window->width());
+        // Every laid-out line fits the message's room in the box.
+        QVERIFY2(message->property("contentWidth").toReal() <= message->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(message->property("contentWidth").toReal())
+                                .arg(message->width())));
+        break;
+    }
+    // The message keeps the column's full width, as every box has it.
+    QVERIFY(qAbs(message->width() - (width - 30)) < 1);
+
+    const QRectF window(QPointF(0, 0), QSizeF(m_window->size()));
+    const QRectF box = sceneRect(popup->property("contentItem").value<QQuickItem *>());
+    QCOMPARE(box.width(), width);
+    // Around the message the box is laid out as it always was.
+    QCOMPARE(box.height() - message->height(), 182.0);
+    QVERIFY2(window.adjusted(20, 20, -20, -20).contains(box),
+             qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    QCOMPARE(box.center(), window.center());
+    for (const char *name : {"dialogCloseButton", "first", "second"}) {
+        QQuickItem *button = item(popup, name);
+        QVERIFY2(box.contains(sceneRect(button)), name);
+    }
 }
 
 void TestControls::dialogPopupIgnoresEscape()
