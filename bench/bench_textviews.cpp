@@ -1,6 +1,8 @@
 // Responsiveness of the two text views. Prints one "name{case}: value" line per
-// figure, times in milliseconds; the case names the text's size (lines=N) or the
-// real data module (real=N, N its lines).
+// figure, times in milliseconds; the case names the text's size (lines=N), the
+// real file (real=N, N its lines), the real file with its line breaks removed,
+// as machine-written files often come (one-line=N, N its characters), or a file
+// given by its path (file=NAME).
 //
 // Document view (a NumberedTextEdit in a window of its own, loaded through the
 // document view's own loading):
@@ -20,21 +22,32 @@
 //   document_settle_ms        how long frames still came after the first one (the
 //                             jump waits until none has come for half a second)
 //   document_jump_frame_ms    the next frame after a jump to the middle (the first
-//                             move of the view after the load)
+//                             move of the view after the load; along the line when
+//                             all lines fit on the screen)
 //   document_scroll_frame_ms  median frame while scrolling on from there, 40 px a
 //                             frame for 35 frames; document_scroll_frame_max_ms the
 //                             longest of those frames; the *_sync_ms figures are
 //                             the scene graph's synchronisation of those frames
+//   document_focus_frame_ms   a click on an error line until the next frame: the
+//                             line below the longest line, whose shading lies on
+//                             the longest line (document_focus_frame_sync_ms its
+//                             scene graph's synchronisation)
 //   gutter_paint_ms           one paint of the gutter (mean of 200) with the whole
 //                             document selected, scrolled to its middle
 //
 // Schema view (a FileLineListView in a window of its own):
 //   schema_colour_total_ms    the schema shown until its last row is coloured
+//   schema_coloured_frame_ms  the schema shown until the first frame after that
 //   schema_max_stall_ms       the longest time the event loop did not turn meanwhile
 //   schema_colour_step_ms     of that, the one-step colouring and HTML export of the
-//                             whole text that precedes the row-by-row writing
+//                             whole text that precedes the row-by-row writing (a
+//                             schema of fewer rows is coloured in that one step only)
 //
-// Arguments pick cases (document:N, document:real, schema:N); none runs them all.
+// Arguments pick cases: document:N and schema:N (made texts of N lines),
+// document:real and schema:real (the real module and the real descript.xsd),
+// document:one-line and schema:one-line (the same with their line breaks
+// removed), and document:PATH or schema:PATH for a file of one's own; none runs
+// the built-in ones.
 #include "filetextmodel.h"
 #include "htmllinelayout.h"
 #include "linenumbers.h"
@@ -56,6 +69,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -74,6 +88,8 @@ namespace {
 
 // The largest module of the published sample set (33,521 lines).
 const char kRealModule[] = "/samples/S1000D_4-2/DMC-S1000DBIKE-AAA-D00-00-00-00AA-024A-D_001-00_en-US.XML";
+// A schema of that set that the real modules name.
+const char kRealSchema[] = "/schemas/S1000D_4-2/descript.xsd";
 
 // The size the document part has in a maximised window on a 1920 x 1080 screen.
 const char kHarness[] = R"(
@@ -198,8 +214,13 @@ public:
                          Qt::DirectConnection);
         QObject::connect(w, &QQuickWindow::afterSynchronizing, w, [this] { m_syncEnd = now(); },
                          Qt::DirectConnection);
+        // The swap time is stored first: who sees a new count or synchronisation
+        // start also sees its swap time.
         QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] {
             m_swap = now();
+            // A synchronisation that finds nothing changed is followed by no
+            // frame, so the one of this frame is the last one before it.
+            m_swapSyncStart = m_syncStart.load();
             ++m_frames;
         }, Qt::DirectConnection);
     }
@@ -221,6 +242,14 @@ public:
             return -1;
         return m_swap;
     }
+    // Waits for the first frame whose synchronisation began at `t` or later, so
+    // that it shows what had changed by then; its swap time, or -1.
+    qint64 frameSyncedAfter(qint64 t, int timeoutMs = 300000)
+    {
+        if (!spin([&] { return m_swapSyncStart >= t; }, timeoutMs))
+            return -1;
+        return m_swap;
+    }
     qint64 syncTime() const { return m_syncEnd - m_syncStart; }
     qint64 syncEnd() const { return m_syncEnd; }
 
@@ -231,6 +260,7 @@ private:
     std::atomic<qint64> m_syncStart{0};
     std::atomic<qint64> m_syncEnd{0};
     std::atomic<qint64> m_swap{0};
+    std::atomic<qint64> m_swapSyncStart{0};
     std::atomic<int> m_frames{0};
 };
 
@@ -326,11 +356,15 @@ bool benchDocument(const QString &path)
     }
 
     const qreal lineHeight = gutter->property("lineHeight").toReal();
+    // Down the lines; along the line when they all fit on the screen.
     const qreal maxY = flickable->property("contentHeight").toReal() - flickable->height();
+    const bool across = maxY <= 0;
+    const char *const scroll = across ? "contentX" : "contentY";
+    const qreal maxScroll = across ? flickable->property("contentWidth").toReal() - flickable->width() : maxY;
     {
         const int before = h.frames();
         const qint64 start = h.now();
-        flickable->setProperty("contentY", std::floor(maxY / 2));
+        flickable->setProperty(scroll, std::floor(maxScroll / 2));
         const qint64 swap = h.nextFrame(before);
         print("document_jump_frame_ms", ms(swap - start));
         print("document_jump_frame_sync_ms", ms(h.syncTime()));
@@ -339,10 +373,10 @@ bool benchDocument(const QString &path)
     std::vector<double> frameTimes;
     std::vector<double> syncTimes;
     for (int i = 0; i < 35; ++i) {
-        const qreal y = flickable->property("contentY").toReal();
+        const qreal position = flickable->property(scroll).toReal();
         const int before = h.frames();
         const qint64 start = h.now();
-        flickable->setProperty("contentY", qMin(maxY, y + 40));
+        flickable->setProperty(scroll, qMin(maxScroll, position + 40));
         const qint64 swap = h.nextFrame(before, 60000);
         if (swap < 0) {
             std::fprintf(stderr, "no frame while scrolling\n");
@@ -354,6 +388,25 @@ bool benchDocument(const QString &path)
     print("document_scroll_frame_ms", median(frameTimes));
     print("document_scroll_frame_max_ms", *std::max_element(frameTimes.begin(), frameTimes.end()));
     print("document_scroll_frame_sync_ms", median(syncTimes));
+
+    // A click on an error line, as the results make it: the line below the
+    // longest one, so that the shading lies on the longest line.
+    {
+        QTextBlock longest = document->begin();
+        for (QTextBlock block = longest; block.isValid(); block = block.next()) {
+            if (block.length() > longest.length())
+                longest = block;
+        }
+        const int lineNum = longest.blockNumber() + 2;
+        const int before = h.frames();
+        const qint64 start = h.now();
+        const int position = documentView.focusLine(lineNum);
+        QMetaObject::invokeMethod(view, "setCursorPosition", Q_ARG(QVariant, position));
+        view->setProperty("errorLine", lineNum);
+        const qint64 swap = h.nextFrame(before);
+        print("document_focus_frame_ms", ms(swap - start));
+        print("document_focus_frame_sync_ms", ms(h.syncTime()));
+    }
 
     // Gutter: the whole document selected, scrolled to its middle.
     QMetaObject::invokeMethod(textArea, "select", Q_ARG(int, 0), Q_ARG(int, document->characterCount() - 1));
@@ -397,16 +450,26 @@ bool benchSchema(const QString &path, const QByteArray &bytes)
     const qint64 start = h.now();
     sinceTick.start();
     watch.start();
-    bool complete = false;
+    qint64 complete = 0;
     QTimer::singleShot(0, [&] {
         QMetaObject::invokeMethod(view, "setFile", Q_ARG(QVariant, path));
+        // A text of fewer rows is coloured within setFile; no run ever starts.
+        if (model->rowCount() < FileTextModel::IncrementalRowThreshold) {
+            complete = h.now();
+            return;
+        }
         auto *highlighter = model->findChild<ThreadedHighlighter *>();
-        QObject::connect(highlighter, &ThreadedHighlighter::complete, [&] { complete = true; });
+        QObject::connect(highlighter, &ThreadedHighlighter::complete, [&] { complete = h.now(); });
     });
-    spin([&] { return complete; });
-    const qint64 total = h.now() - start;
+    spin([&] { return complete > 0; });
+    const qint64 swap = h.frameSyncedAfter(complete);
     watch.stop();
-    print("schema_colour_total_ms", ms(total));
+    if (swap < 0) {
+        std::fprintf(stderr, "no frame after the colouring\n");
+        return false;
+    }
+    print("schema_colour_total_ms", ms(complete - start));
+    print("schema_coloured_frame_ms", ms(swap - start));
     print("schema_max_stall_ms", ms(maxStall));
 
     const qint64 stepStart = h.now();
@@ -429,8 +492,9 @@ int main(int argc, char **argv)
     if (cases.isEmpty()) {
         cases = QStringList{QStringLiteral("document:1000"), QStringLiteral("document:5000"),
                             QStringLiteral("document:20000"), QStringLiteral("document:real"),
-                            QStringLiteral("document:100000"), QStringLiteral("schema:20000"),
-                            QStringLiteral("schema:100000")};
+                            QStringLiteral("document:one-line"), QStringLiteral("document:100000"),
+                            QStringLiteral("schema:20000"), QStringLiteral("schema:100000"),
+                            QStringLiteral("schema:one-line")};
     }
 
     QTemporaryDir dir;
@@ -446,31 +510,51 @@ int main(int argc, char **argv)
     for (const QString &c : qAsConst(cases)) {
         const QString kind = c.section(QLatin1Char(':'), 0, 0);
         const QString size = c.section(QLatin1Char(':'), 1);
-        bool ok = true;
-        if (kind == QLatin1String("document") && size == QLatin1String("real")) {
-            const QString path = QStringLiteral(KX_REALDATA_DIR) + QLatin1String(kRealModule);
+        const bool document = kind == QLatin1String("document");
+        if (!document && kind != QLatin1String("schema")) {
+            std::fprintf(stderr, "unknown case %s\n", qPrintable(c));
+            status = 1;
+            continue;
+        }
+        QString path;
+        QByteArray bytes;
+        bool made = false; // written by the benchmark into its temporary folder
+        if (size == QLatin1String("real") || size == QLatin1String("one-line")) {
+            const bool oneLine = size == QLatin1String("one-line");
+            path = QStringLiteral(KX_REALDATA_DIR) + QLatin1String(document ? kRealModule : kRealSchema);
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
-                std::printf("# %s: the real data module is not at hand\n", qPrintable(c));
+                std::printf("# %s: the real data is not at hand\n", qPrintable(c));
                 continue;
             }
-            // Lines as a text editor counts them: a final line end opens no line.
-            const QByteArray bytes = file.readAll();
-            g_case = QStringLiteral("real=%1").arg(bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
-            ok = benchDocument(path);
-        } else if (kind == QLatin1String("document") && size.toInt() > 0) {
+            bytes = file.readAll();
+            if (oneLine) {
+                bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
+                g_case = QStringLiteral("one-line=%1").arg(QString::fromUtf8(bytes).size());
+                path = dir.filePath(QFileInfo(path).fileName());
+                made = true;
+            } else {
+                // Lines as a text editor counts them: a final line end opens no line.
+                g_case = QStringLiteral("real=%1").arg(bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
+            }
+        } else if (size.toInt() > 0) {
             g_case = QStringLiteral("lines=%1").arg(size.toInt());
-            const QString path = dir.filePath(QStringLiteral("document%1.xml").arg(size));
-            ok = writeFile(path, documentText(size.toInt())) && benchDocument(path);
-        } else if (kind == QLatin1String("schema") && size.toInt() > 0) {
-            g_case = QStringLiteral("lines=%1").arg(size.toInt());
-            const QString path = dir.filePath(QStringLiteral("schema%1.xsd").arg(size));
-            const QByteArray bytes = schemaText(size.toInt());
-            ok = writeFile(path, bytes) && benchSchema(path, bytes);
+            bytes = document ? documentText(size.toInt()) : schemaText(size.toInt());
+            path = dir.filePath(QStringLiteral("%1%2.xml").arg(kind, size));
+            made = true;
         } else {
-            std::fprintf(stderr, "unknown case %s\n", qPrintable(c));
-            ok = false;
+            QFile file(size);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "case %s: no such file\n", qPrintable(c));
+                status = 1;
+                continue;
+            }
+            g_case = QStringLiteral("file=%1").arg(QFileInfo(size).fileName());
+            bytes = file.readAll();
+            path = size;
         }
+        const bool ok = (!made || writeFile(path, bytes))
+                        && (document ? benchDocument(path) : benchSchema(path, bytes));
         if (!ok) {
             std::fprintf(stderr, "case %s failed\n", qPrintable(c));
             status = 1;

@@ -103,9 +103,12 @@ void MainDocumentView::highlightTextBlock(const QTextBlock &block, const QColor 
 
     QTextCursor cursor(m_document);
     cursor.setPosition(block.position());
-    // Covers the line and its line break; on the last line the move stops at
-    // the end of the document.
-    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, block.length());
+    // Covers the line and its line break; on the last line the selection stops
+    // at the end of the document. Set in one step: a move of the cursor by one
+    // character at a time lays its line out again for every character, which
+    // takes minutes on a minified document's single line.
+    const int end = qMin(block.position() + block.length(), m_document->characterCount() - 1);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
 
     QTextCharFormat format = block.charFormat();
     m_highlightCursor = cursor;

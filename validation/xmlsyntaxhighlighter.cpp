@@ -47,19 +47,10 @@ XmlSyntaxHighlighter::~XmlSyntaxHighlighter() = default;
 
 void XmlSyntaxHighlighter::highlightBlock(const QString &text)
 {
-    for (const HighlightingRule &rule : qAsConst(m_rules)) {
-        // A copy per block: matching records state in the expression, and the
-        // stored rules must stay untouched.
-        QRegExp expression(rule.regExp);
-        int index = text.indexOf(expression);
-        while (index >= 0) {
-            const int length = expression.matchedLength();
-            setFormat(index, length, rule.charFormat);
-            // A zero-length match cannot occur with these patterns, but guard
-            // against an endless loop all the same.
-            index = text.indexOf(expression, index + qMax(length, 1));
-        }
-    }
+    // An over-long line gets no format; only its comment state is worked out.
+    const bool coloured = text.length() <= MaxColouredLineLength;
+    if (coloured)
+        applyRules(text);
 
     setCurrentBlockState(OutsideComment);
 
@@ -77,7 +68,25 @@ void XmlSyntaxHighlighter::highlightBlock(const QString &text)
         } else {
             commentLength = endIndex - startIndex + m_commentClosing.matchedLength();
         }
-        setFormat(startIndex, commentLength, m_commentCharFormat);
+        if (coloured)
+            setFormat(startIndex, commentLength, m_commentCharFormat);
         startIndex = text.indexOf(m_commentOpening, startIndex + commentLength);
+    }
+}
+
+void XmlSyntaxHighlighter::applyRules(const QString &text)
+{
+    for (const HighlightingRule &rule : qAsConst(m_rules)) {
+        // A copy per block: matching records state in the expression, and the
+        // stored rules must stay untouched.
+        QRegExp expression(rule.regExp);
+        int index = text.indexOf(expression);
+        while (index >= 0) {
+            const int length = expression.matchedLength();
+            setFormat(index, length, rule.charFormat);
+            // A zero-length match cannot occur with these patterns, but guard
+            // against an endless loop all the same.
+            index = text.indexOf(expression, index + qMax(length, 1));
+        }
     }
 }

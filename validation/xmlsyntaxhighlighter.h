@@ -14,11 +14,20 @@ class QTextDocument;
 //
 // Block states: 0 = the line ends outside a comment, 1 = the line ends inside
 // an unclosed "<!--", so the next line starts in comment.
+//
+// A line longer than MaxColouredLineLength (a minified document on one line)
+// stays plain, as in code editors: Qt's text views draw a line's colour ranges
+// at a cost that grows with the line's length for every range, which froze the
+// window for minutes. Its comment state is still followed, so the lines after
+// it are coloured exactly as they would be otherwise.
 class XmlSyntaxHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
 
 public:
+    // No formatted XML comes near this; minified files go far beyond it.
+    static constexpr int MaxColouredLineLength = 10000;
+
     explicit XmlSyntaxHighlighter(QTextDocument *parent);
     ~XmlSyntaxHighlighter() override;
 
@@ -26,6 +35,8 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    void applyRules(const QString &text);
+
     struct HighlightingRule
     {
         QRegExp regExp;

@@ -5,15 +5,38 @@
 #include "e2eharness.h"
 #include "startup.h"
 #include "xmlcomponent.h"
+#include "xmlsyntaxhighlighter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+// The line of longLineDocument() that is too long to colour.
+constexpr int kLongLine = 80;
+
+// A document with one minified part: a line of steps longer than any line that
+// is coloured, among ordinary lines.
+QString longLineDocument()
+{
+    QStringList lines = E2eDocuments::documentWithBadSteps(100).split(QLatin1Char('\n'));
+    QString steps;
+    for (int i = 1; steps.size() <= XmlSyntaxHighlighter::MaxColouredLineLength; ++i)
+        steps += QStringLiteral("<step>%1</step>").arg(i);
+    lines.insert(kLongLine - 1, steps);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 class TstE2eTextViews : public QObject
 {
@@ -32,6 +55,8 @@ private:
 
     E2eHarness m_h;
     E2eDocuments m_docs;
+    QTemporaryDir m_dir;
+    QString m_longLinePath;
     XmlComponent *m_xml = nullptr;
 };
 
@@ -57,6 +82,12 @@ void TstE2eTextViews::jumpToErrorLine(const QString &path, int lineNum)
 void TstE2eTextViews::initTestCase()
 {
     QVERIFY(m_docs.isValid());
+    QVERIFY(m_dir.isValid());
+    m_longLinePath = QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("long.xml")));
+    QFile longLine(m_longLinePath);
+    QVERIFY(longLine.open(QIODevice::WriteOnly));
+    longLine.write(longLineDocument().toUtf8());
+    longLine.close();
     QVERIFY(m_h.start());
     m_xml = qobject_cast<XmlComponent *>(m_h.context("xmlComponent"));
     QVERIFY(m_xml);
@@ -75,19 +106,26 @@ void TstE2eTextViews::cleanupTestCase()
 
 void TstE2eTextViews::errorLineIsWhollyVisible_data()
 {
+    QTest::addColumn<QString>("path");
     QTest::addColumn<int>("lineNum");
-    QTest::newRow("below the shown lines") << 60;
-    QTest::newRow("further down") << 120;
-    QTest::newRow("back up") << 20;
-    QTest::newRow("the last line") << 155;
+    QTest::addColumn<int>("plainLine"); // the line shown without colours; 0 for none
+    // a.xml: 155 lines; its second line is wider than the view, so the
+    // horizontal scroll bar lies over the view's bottom.
+    const QString a = QDir::toNativeSeparators(m_docs.path(QStringLiteral("a.xml")));
+    QTest::newRow("below the shown lines") << a << 60 << 0;
+    QTest::newRow("further down") << a << 120 << 0;
+    QTest::newRow("back up") << a << 20 << 0;
+    QTest::newRow("the last line") << a << 155 << 0;
+    QTest::newRow("an over-long line") << m_longLinePath << kLongLine << kLongLine;
+    // The shading of the line above the reported one lies on the long line.
+    QTest::newRow("below an over-long line") << m_longLinePath << kLongLine + 1 << kLongLine;
 }
 
 void TstE2eTextViews::errorLineIsWhollyVisible()
 {
+    QFETCH(QString, path);
     QFETCH(int, lineNum);
-    // a.xml: 155 lines; its second line is wider than the view, so the
-    // horizontal scroll bar lies over the view's bottom.
-    const QString path = QDir::toNativeSeparators(m_docs.path(QStringLiteral("a.xml")));
+    QFETCH(int, plainLine);
     jumpToErrorLine(path, lineNum);
     QTRY_COMPARE(m_xml->fileName(), path);
 
@@ -106,6 +144,16 @@ void TstE2eTextViews::errorLineIsWhollyVisible()
     QVERIFY2(bar->isVisible() && bar->property("policy").toInt() == 2, "the horizontal scroll bar is shown");
 
     QTextDocument *document = m_xml->mainTextEdit()->textDocument();
+    // The reported line and the lines around it keep their colours, all but a
+    // line too long to colour.
+    for (int line = lineNum - 1; line <= lineNum + 1; ++line) {
+        const QTextBlock block = document->findBlockByNumber(line - 1);
+        if (block.isValid() && !block.text().isEmpty())
+            QCOMPARE(block.layout()->formats().isEmpty(), line == plainLine);
+    }
+    if (plainLine > 0)
+        QVERIFY(document->findBlockByNumber(plainLine - 1).length() > XmlSyntaxHighlighter::MaxColouredLineLength);
+
     const int position = document->findBlockByNumber(lineNum - 1).position();
     QCOMPARE(textArea->property("cursorPosition").toInt(), position);
     QRectF line;

@@ -65,6 +65,7 @@ private slots:
     void focusLine_data();
     void focusLine();
     void focusLineTwiceRestoresTheFirstShading();
+    void shadingCoversTheLineAlone();
     void clearHighlightRestores();
     void shadingKeepsColours();
     void reloadAfterShading();
@@ -239,6 +240,22 @@ void TestMainDocumentView::focusLineTwiceRestoresTheFirstShading()
     QCOMPARE(shadedLines(document), QList<int>{19});
     view.focusLine(1);
     QCOMPARE(shadedLines(document), QList<int>{});
+}
+
+void TestMainDocumentView::shadingCoversTheLineAlone()
+{
+    QTextDocument document;
+    MainDocumentView view;
+    view.setDocument(&document);
+    // A character outside the Basic Multilingual Plane: two UTF-16 units, one
+    // step of a cursor.
+    document.setPlainText(QStringLiteral("<a>\n<b>\U0001D11E</b>\n<c/>\n<d/>"));
+
+    view.focusLine(3);
+    QCOMPARE(shadedLines(document), QList<int>{1});
+    QTextCursor line(document.findBlockByLineNumber(1));
+    line.movePosition(QTextCursor::EndOfBlock);
+    QVERIFY(line.charFormat().background().style() == Qt::SolidPattern);
 }
 
 void TestMainDocumentView::clearHighlightRestores()

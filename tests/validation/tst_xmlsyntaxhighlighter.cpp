@@ -45,6 +45,12 @@ QStringList colourMaps(const QTextDocument &document)
     return maps;
 }
 
+// A line of `length` characters: head, filler that no rule colours, tail.
+QString lineOf(int length, const QString &head, const QString &tail = QString())
+{
+    return head + QString(length - head.size() - tail.size(), QLatin1Char('x')) + tail;
+}
+
 QList<int> blockStates(const QTextDocument &document)
 {
     QList<int> states;
@@ -123,6 +129,29 @@ void TestXmlSyntaxHighlighter::colouring_data()
         << QList<int>{1, 1, 1};
     QTest::newRow("empty lines") << QStringLiteral("\n") << QStringList{QString(), QString()}
                                  << QList<int>{0, 0};
+
+    // Over-long lines stay plain; the comment state still passes through them.
+    const int limit = XmlSyntaxHighlighter::MaxColouredLineLength;
+    const QString plainLong(limit + 1, QLatin1Char('.'));
+    QTest::newRow("line at the limit is coloured")
+        << lineOf(limit, QStringLiteral("<a>"), QStringLiteral("</a>"))
+        << QStringList{QStringLiteral("ttt") + QString(limit - 7, QLatin1Char('.')) + QStringLiteral("tttt")}
+        << QList<int>{0};
+    QTest::newRow("over-long line among coloured ones")
+        << QStringLiteral("<a>\n%1\n<c/>").arg(lineOf(limit + 1, QStringLiteral("<b c=\"d\">"),
+                                                        QStringLiteral("<!--e--></b>")))
+        << QStringList{QStringLiteral("ttt"), plainLong, QStringLiteral("tttt")} << QList<int>{0, 0, 0};
+    QTest::newRow("over-long line opens a comment")
+        << QStringLiteral("<a>\n%1\nstill --> <c/>").arg(lineOf(limit + 1, QStringLiteral("<b/>"),
+                                                                  QStringLiteral("<!-- open")))
+        << QStringList{QStringLiteral("ttt"), plainLong, QStringLiteral("ccccccccc.tttt")}
+        << QList<int>{0, 1, 0};
+    QTest::newRow("over-long line closes a comment")
+        << QStringLiteral("<!-- a\n%1\n<c/>").arg(lineOf(limit + 1, QString(), QStringLiteral("--> <b/>")))
+        << QStringList{QStringLiteral("cccccc"), plainLong, QStringLiteral("tttt")} << QList<int>{1, 0, 0};
+    QTest::newRow("over-long line inside a comment")
+        << QStringLiteral("<!-- a\n%1\n<c/> -->").arg(lineOf(limit + 1, QStringLiteral("<b/>")))
+        << QStringList{QStringLiteral("cccccc"), plainLong, QStringLiteral("cccccccc")} << QList<int>{1, 1, 0};
 }
 
 void TestXmlSyntaxHighlighter::colouring()
