@@ -14,8 +14,8 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -233,16 +233,14 @@ bool DidUvozurEvivezuri::validate(const XmlString &xmlPath)
     const QVector<Problem> grammarProblems = parser.problems();
     parser.clearProblems();
 
-    // A schema set that expands beyond the bound cannot judge the document: its
-    // record is all there is to say.
-    const bool checkDocument = !schemaBeyondLimit;
-
     m_handler.setCurrentFile(xmlPath);
     m_handler.resetErrors();
     parser.setErrorHandler(&m_handler);
     parser.limitExpansionFor(QFileInfo(file).size());
 
-    if (checkDocument)
+    // A schema set that expands beyond the bound cannot judge the document: its
+    // record is all there is to say.
+    if (!schemaBeyondLimit)
         parser.parseWithinLimits(xmlPath.data());
 
     // The schema's problems arose first, so their records lead the list.

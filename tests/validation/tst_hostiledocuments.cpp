@@ -54,41 +54,38 @@ QByteArray dataModule(const QByteArray &doctype, const QByteArray &title, const 
         + "</count>\n</dmodule>\n";
 }
 
+// Declarations of the entities NAME0 to NAME(count-1), general ones or parameter
+// ones: the first holds the text, each later one refers to the one before so many
+// times.
+QByteArray entityLadder(bool parameter, const QByteArray &name, const QByteArray &text, int count, int times)
+{
+    const QByteArray declare = parameter ? "<!ENTITY % " : "<!ENTITY ";
+    const char reference = parameter ? '%' : '&';
+    QByteArray declarations = declare + name + "0 \"" + text + "\">\n";
+    for (int i = 1; i < count; ++i) {
+        declarations += declare + name + QByteArray::number(i) + " \""
+            + (reference + name + QByteArray::number(i - 1) + ";").repeated(times) + "\">\n";
+    }
+    return declarations;
+}
+
 // Ten entities, each referring ten times to the one before.
 QByteArray nestedEntities()
 {
-    QByteArray doctype = "<!DOCTYPE dmodule [\n<!ENTITY l0 \"lol\">\n";
-    for (int i = 1; i < 10; ++i) {
-        doctype += "<!ENTITY l" + QByteArray::number(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            doctype += "&l" + QByteArray::number(i - 1) + ";";
-        doctype += "\">\n";
-    }
-    doctype += "]>";
-    return doctype;
+    return "<!DOCTYPE dmodule [\n" + entityLadder(false, "l", "lol", 10, 10) + "]>";
 }
 
 // The same with parameter entities, which are expanded where they are declared.
 QByteArray nestedParameterEntities()
 {
-    QByteArray dtd = "<!ENTITY % p0 \"lol\">\n";
-    for (int i = 1; i < 10; ++i) {
-        dtd += "<!ENTITY % p" + QByteArray::number(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            dtd += "%p" + QByteArray::number(i - 1) + ";";
-        dtd += "\">\n";
-    }
-    return dtd + "<!ENTITY big \"%p9;\">\n";
+    return entityLadder(true, "p", "lol", 10, 10) + "<!ENTITY big \"%p9;\">\n";
 }
 
 // Parameter entities that each refer 250 times to the one before: the last would
 // hold one and a half billion characters.
 QByteArray wideParameterEntities()
 {
-    QByteArray dtd = "<!ENTITY % p0 \"" + QByteArray(100, 'w') + "\">\n";
-    for (int i = 1; i < 4; ++i)
-        dtd += "<!ENTITY % p" + QByteArray::number(i) + " \"" + ("%p" + QByteArray::number(i - 1) + ";").repeated(250) + "\">\n";
-    return dtd + "<!ENTITY big \"%p3;\">\n";
+    return entityLadder(true, "p", QByteArray(100, 'w'), 4, 250) + "<!ENTITY big \"%p3;\">\n";
 }
 
 // Entities each of which refers to the one before, as deep as given.
